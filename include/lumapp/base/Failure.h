@@ -1,0 +1,63 @@
+#pragma once
+// Numbered failures of the run time and of the recordset layer, and the current failure record.
+#include <cstdint>
+#include <exception>
+#include <string>
+
+namespace lum {
+
+// Failure numbers raised by the run time (VB's numbers) and the recordset layer (ADO's numbers).
+namespace err {
+inline constexpr int32_t InvalidArgument = 5;
+inline constexpr int32_t Overflow = 6;
+inline constexpr int32_t SubscriptOutOfRange = 9;
+inline constexpr int32_t TypeMismatch = 13;
+inline constexpr int32_t InvalidUseOfNull = 94;
+inline constexpr int32_t KeyExists = 457;
+// ADO
+inline constexpr int32_t BadArguments = 3001;        // arguments of the wrong type, out of range or in conflict
+inline constexpr int32_t BofOrEof = 3021;            // no current record
+inline constexpr int32_t ItemNotFound = 3265;        // no such column
+inline constexpr int32_t OperationNotAllowed = 3219; // not allowed in this context
+inline constexpr int32_t ObjectClosed = 3704;        // the object is closed
+inline constexpr int32_t ObjectOpen = 3705;          // the object is already open
+inline constexpr int32_t NoSourceOrConnection = 3709;  // no columns / no usable connection
+inline constexpr int32_t ProviderError = -2147467259;  // the database refused a statement (ADO's E_FAIL)
+}  // namespace err
+
+// A failure carries a number and a description; reports show both.
+class Failure : public std::exception {
+ public:
+  Failure(int32_t number, std::string description);
+  int32_t Number() const noexcept { return number_; }
+  const std::string& Description() const noexcept { return description_; }
+  const char* what() const noexcept override { return description_.c_str(); }
+
+ private:
+  int32_t number_;
+  std::string description_;
+};
+
+// The run time's standard description for a number ("Type mismatch" for 13 ...), or a generic one.
+std::string StandardDescription(int32_t number);
+
+// Raises a failure with the standard description of its number.
+[[noreturn]] void Raise(int32_t number);
+[[noreturn]] void Raise(int32_t number, std::string description);
+
+// The current failure record (per thread): the last trapped failure, until cleared.
+struct FailureRecord {
+  int32_t Number = 0;
+  std::string Description;
+  void Set(const Failure& f) {
+    Number = f.Number();
+    Description = f.Description();
+  }
+  void Clear() {
+    Number = 0;
+    Description.clear();
+  }
+};
+FailureRecord& CurrentFailure();
+
+}  // namespace lum
