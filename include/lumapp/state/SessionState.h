@@ -46,7 +46,7 @@ struct SessionState {
   cSeccionesTexto& SeccionesTexto();
 
   // Regional settings and the clock of this thread.
-  Regional& Regional() { return Regional::Current(); }
+  lum::Regional& Regional() { return lum::Regional::Current(); }
 
   SessionState();
   ~SessionState();
