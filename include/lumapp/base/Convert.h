@@ -41,7 +41,7 @@ int16_t RoundToInt16(double d);
 int32_t RoundToInt32(double d);
 
 // Text forms used by the ordinary text form.
-std::string NumberText(double d);  // shortest form that reads back, regional separator
+std::string NumberText(double d, int significant = 15);  // VB's form, regional separator
 std::string DateText(Date d);      // regional short date, time pattern as the kind needs
 
 }  // namespace lum

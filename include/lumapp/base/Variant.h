@@ -49,10 +49,10 @@ class Variant {
   Variant(int32_t l) : v_(l) {}
   Variant(float f) : v_(f) {}
   Variant(double d) : v_(d) {}
-  Variant(Date d) : v_(d) {}
+  Variant(lum::Date d) : v_(d) {}
   Variant(bool b) : v_(b) {}
   Variant(ObjectPtr o) : v_(std::move(o)) {}
-  template <class T, class = std::enable_if_t<std::is_base_of_v<Object, T>>>
+  template <class T, class = std::enable_if_t<std::is_base_of_v<lum::Object, T>>>
   Variant(std::shared_ptr<T> o) : v_(ObjectPtr(std::move(o))) {}
 
   VarType Type() const;

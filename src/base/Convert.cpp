@@ -1,0 +1,451 @@
+#include "lumapp/base/Convert.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "lumapp/base/Failure.h"
+#include "lumapp/base/Regional.h"
+#include "lumapp/base/Text.h"
+
+namespace lum {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+// Reads &H / &O digits; VB gives the 16-bit (then 32-bit) two's-complement reading.
+bool ReadRadix(std::string_view digits, int base, double& out) {
+  uint64_t v = 0;
+  bool any = false;
+  for (char c : digits) {
+    int d;
+    if (IsDigit(c))
+      d = c - '0';
+    else if (base == 16 && Lower(c) >= 'a' && Lower(c) <= 'f')
+      d = Lower(c) - 'a' + 10;
+    else
+      break;
+    if (d >= base) break;
+    any = true;
+    v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
+    if (v > 0xFFFFFFFFull) return false;
+  }
+  if (!any) {
+    out = 0;
+    return true;
+  }
+  if (v <= 0xFFFF)
+    out = static_cast<double>(static_cast<int16_t>(static_cast<uint16_t>(v)));
+  else
+    out = static_cast<double>(static_cast<int32_t>(static_cast<uint32_t>(v)));
+  return true;
+}
+
+double FromChars(const std::string& s) {
+  double d = 0;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), d);
+  if (r.ec == std::errc::result_out_of_range) Raise(err::Overflow);
+  return d;
+}
+
+
+}  // namespace
+
+double Val(std::string_view text) {
+  // Blanks, tabs and line feeds do not count anywhere.
+  std::string s;
+  s.reserve(text.size());
+  for (char c : text)
+    if (c != ' ' && c != '\t' && c != '\n') s += c;
+  if (s.size() >= 2 && s[0] == '&') {
+    const char k = Lower(s[1]);
+    double out = 0;
+    if (k == 'h') return ReadRadix(std::string_view(s).substr(2), 16, out) ? out : 0;
+    if (k == 'o') return ReadRadix(std::string_view(s).substr(2), 8, out) ? out : 0;
+  }
+  std::string n;
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+    if (s[i] == '-') n += '-';
+    ++i;
+  }
+  bool digits = false, point = false;
+  for (; i < s.size(); ++i) {
+    if (IsDigit(s[i])) {
+      n += s[i];
+      digits = true;
+    } else if (s[i] == '.' && !point) {
+      n += '.';
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!digits) return 0;
+  if (i < s.size() && (Lower(s[i]) == 'e' || Lower(s[i]) == 'd')) {
+    std::string e = "e";
+    size_t j = i + 1;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) e += s[j++];
+    bool edigits = false;
+    while (j < s.size() && IsDigit(s[j])) {
+      e += s[j++];
+      edigits = true;
+    }
+    if (edigits) n += e;
+  }
+  double d = 0;
+  const auto r = std::from_chars(n.data(), n.data() + n.size(), d);
+  if (r.ec == std::errc::result_out_of_range) return n[0] == '-' ? -HUGE_VAL : HUGE_VAL;
+  return d;
+}
+
+double Val(const Variant& v) {
+  if (v.IsText()) return Val(std::string_view(v.Text()));
+  return ToDouble(v);
+}
+
+double ParseNumber(std::string_view text) {
+  std::string_view t = Trim(text);
+  if (t.size() >= 2 && t[0] == '&') {
+    const char k = Lower(t[1]);
+    double out = 0;
+    const std::string_view digits = t.substr(2);
+    const int base = k == 'h' ? 16 : (k == 'o' ? 8 : 0);
+    if (base != 0 && !digits.empty()) {
+      for (char c : digits) {
+        const bool ok = base == 16 ? std::isxdigit(static_cast<unsigned char>(c)) != 0
+                                   : (c >= '0' && c <= '7');
+        if (!ok) Raise(err::TypeMismatch);
+      }
+      if (!ReadRadix(digits, base, out)) Raise(err::Overflow);
+      return out;
+    }
+    Raise(err::TypeMismatch);
+  }
+  const std::string& sep = Regional::Current().DecimalSeparator;
+  std::string n;
+  size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+    if (t[i] == '-') n += '-';
+    ++i;
+  }
+  bool digits = false, point = false;
+  while (i < t.size()) {
+    if (IsDigit(t[i])) {
+      n += t[i++];
+      digits = true;
+    } else if (!point && !sep.empty() && t.substr(i, sep.size()) == sep) {
+      n += '.';
+      point = true;
+      i += sep.size();
+    } else {
+      break;
+    }
+  }
+  if (!digits) Raise(err::TypeMismatch);
+  if (i < t.size() && (Lower(t[i]) == 'e' || Lower(t[i]) == 'd')) {
+    n += 'e';
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) n += t[i++];
+    bool edigits = false;
+    while (i < t.size() && IsDigit(t[i])) {
+      n += t[i++];
+      edigits = true;
+    }
+    if (!edigits) Raise(err::TypeMismatch);
+  }
+  if (i != t.size()) Raise(err::TypeMismatch);
+  return FromChars(n);
+}
+
+bool IsNumber(std::string_view text) {
+  try {
+    ParseNumber(text);
+    return true;
+  } catch (const Failure&) {
+    return false;
+  }
+}
+
+bool IsNumeric(const Variant& v) {
+  switch (v.Type()) {
+    case VarType::Empty:
+    case VarType::Boolean: return true;
+    case VarType::Text: return IsNumber(v.Text());
+    default: return v.IsNumeric();
+  }
+}
+
+double ToDouble(const Variant& v) {
+  switch (v.Type()) {
+    case VarType::Empty: return 0;
+    case VarType::Null: Raise(err::InvalidUseOfNull);
+    case VarType::Text: return ParseNumber(v.Text());
+    case VarType::Byte: return v.Byte();
+    case VarType::Int16: return v.Int16();
+    case VarType::Int32: return v.Int32();
+    case VarType::Single: return v.Single();
+    case VarType::Double: return v.Double();
+    case VarType::Date: return v.Date().Serial();
+    case VarType::Boolean: return v.Boolean() ? -1 : 0;
+    default: Raise(err::TypeMismatch);
+  }
+}
+
+float ToSingle(const Variant& v) {
+  const double d = ToDouble(v);
+  if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max()) Raise(err::Overflow);
+  return static_cast<float>(d);
+}
+
+namespace {
+template <class T>
+T RoundChecked(double d) {
+  if (!std::isfinite(d)) Raise(err::Overflow);
+  const double r = std::nearbyint(d);  // the default rounding mode: halves to even
+  if (r < static_cast<double>(std::numeric_limits<T>::min()) ||
+      r > static_cast<double>(std::numeric_limits<T>::max()))
+    Raise(err::Overflow);
+  return static_cast<T>(r);
+}
+}  // namespace
+
+uint8_t RoundToByte(double d) { return RoundChecked<uint8_t>(d); }
+int16_t RoundToInt16(double d) { return RoundChecked<int16_t>(d); }
+int32_t RoundToInt32(double d) { return RoundChecked<int32_t>(d); }
+
+uint8_t ToByte(const Variant& v) {
+  if (v.Type() == VarType::Byte) return v.Byte();
+  return RoundToByte(ToDouble(v));
+}
+int16_t ToInt16(const Variant& v) {
+  if (v.Type() == VarType::Int16) return v.Int16();
+  return RoundToInt16(ToDouble(v));
+}
+int32_t ToInt32(const Variant& v) {
+  if (v.Type() == VarType::Int32) return v.Int32();
+  return RoundToInt32(ToDouble(v));
+}
+
+bool ParseBoolean(std::string_view text) {
+  const std::string_view t = Trim(text);
+  if (EqualsNoCase(t, "True")) return true;
+  if (EqualsNoCase(t, "False")) return false;
+  return ParseNumber(t) != 0;  // type mismatch when not a number either
+}
+
+bool ToBoolean(const Variant& v) {
+  switch (v.Type()) {
+    case VarType::Boolean: return v.Boolean();
+    case VarType::Null: Raise(err::InvalidUseOfNull);
+    case VarType::Text: return ParseBoolean(v.Text());
+    case VarType::Empty: return false;
+    case VarType::Object:
+    case VarType::Missing: Raise(err::TypeMismatch);
+    default: return ToDouble(v) != 0;
+  }
+}
+
+namespace {
+
+// A cursor over the text being parsed as a date.
+struct Scan {
+  std::string_view s;
+  size_t i = 0;
+  void Blanks() {
+    while (i < s.size() && s[i] == ' ') ++i;
+  }
+  bool Number(int32_t& out, int& digits, int maxDigits) {
+    digits = 0;
+    out = 0;
+    while (i < s.size() && IsDigit(s[i]) && digits < maxDigits) {
+      out = out * 10 + (s[i++] - '0');
+      ++digits;
+    }
+    return digits > 0;
+  }
+  bool Sep(std::string_view chars) {
+    if (i < s.size() && chars.find(s[i]) != std::string_view::npos) {
+      ++i;
+      return true;
+    }
+    return false;
+  }
+  bool Done() const { return i == s.size(); }
+};
+
+// Reads "H:mm[:ss][ AM|PM]" at the cursor.
+bool ReadTime(Scan& sc, int32_t& h, int32_t& m, int32_t& s) {
+  int d;
+  h = m = s = 0;
+  if (!sc.Number(h, d, 2)) return false;
+  if (!sc.Sep(":")) return false;
+  if (!sc.Number(m, d, 2) || d != 2) return false;
+  if (sc.Sep(":") && (!sc.Number(s, d, 2) || d != 2)) return false;
+  sc.Blanks();
+  const std::string_view rest = sc.s.substr(sc.i);
+  if (rest.size() >= 2) {
+    const bool am = EqualsNoCase(rest.substr(0, 2), "AM");
+    const bool pm = EqualsNoCase(rest.substr(0, 2), "PM");
+    if (am || pm) {
+      if (h < 1 || h > 12) return false;
+      if (am && h == 12) h = 0;
+      if (pm && h != 12) h += 12;
+      sc.i += 2;
+    }
+  }
+  return h < 24 && m < 60 && s < 60;
+}
+
+int32_t FullYear(int32_t y, int digits) {
+  if (digits > 2) return y;
+  return y < 30 ? 2000 + y : 1900 + y;
+}
+
+// The order of day, month and year in the regional short-date pattern.
+std::string FieldOrder(const std::string& pattern) {
+  std::string order;
+  for (char c : pattern) {
+    const char k = c == 'd' ? 'd' : (c == 'M' ? 'M' : (c == 'y' ? 'y' : 0));
+    if (k && order.find(k) == std::string::npos) order += k;
+  }
+  return order.size() == 3 ? order : "dMy";
+}
+
+bool ReadDatePart(Scan& sc, const std::string& order, int32_t& y, int32_t& mo, int32_t& d) {
+  const size_t start = sc.i;
+  int digits;
+  // ISO year-month-day first.
+  int32_t a;
+  if (sc.Number(a, digits, 4) && digits == 4 && sc.Sep("-")) {
+    int dm, dd;
+    if (sc.Number(mo, dm, 2) && sc.Sep("-") && sc.Number(d, dd, 2)) {
+      y = a;
+      return true;
+    }
+    return false;
+  }
+  sc.i = start;
+  int32_t v[3];
+  int dg[3];
+  for (int k = 0; k < 3; ++k) {
+    if (k > 0 && !sc.Sep("/-.")) return false;
+    if (!sc.Number(v[k], dg[k], order[static_cast<size_t>(k)] == 'y' ? 4 : 2)) return false;
+  }
+  for (int k = 0; k < 3; ++k) {
+    switch (order[static_cast<size_t>(k)]) {
+      case 'd': d = v[k]; break;
+      case 'M': mo = v[k]; break;
+      default: y = FullYear(v[k], dg[k]); break;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+Date ParseDate(std::string_view text) {
+  Scan sc{Trim(text)};
+  const std::string order = FieldOrder(Regional::Current().ShortDate);
+  int32_t y = 1899, mo = 12, d = 30, h = 0, mi = 0, s = 0;
+  const size_t start = sc.i;
+  if (ReadDatePart(sc, order, y, mo, d)) {
+    if (!sc.Done()) {
+      if (!sc.Sep(" T")) Raise(err::TypeMismatch);
+      sc.Blanks();
+      if (!ReadTime(sc, h, mi, s)) Raise(err::TypeMismatch);
+    }
+  } else {
+    sc.i = start;
+    if (!ReadTime(sc, h, mi, s)) Raise(err::TypeMismatch);
+  }
+  sc.Blanks();
+  if (!sc.Done() || !Date::Valid(y, mo, d, h, mi, s)) Raise(err::TypeMismatch);
+  return Date::FromParts(y, mo, d, h, mi, s);
+}
+
+Date ToDate(const Variant& v) {
+  switch (v.Type()) {
+    case VarType::Date: return v.Date();
+    case VarType::Null: Raise(err::InvalidUseOfNull);
+    case VarType::Text: return ParseDate(v.Text());
+    case VarType::Empty: return Date(0);
+    case VarType::Object:
+    case VarType::Missing: Raise(err::TypeMismatch);
+    default: {
+      const double serial = ToDouble(v);
+      // Serials outside years 100..9999 are not dates.
+      if (!std::isfinite(serial) || serial < -657434.0 || serial >= 2958466.0)
+        Raise(err::Overflow);
+      return Date(serial);
+    }
+  }
+}
+
+std::string ToText(const Variant& v) {
+  if (v.IsNull()) Raise(err::InvalidUseOfNull);
+  return v.ToText();
+}
+
+std::string NumberText(double d, int significant) {
+  if (d == 0) return "0";
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, significant);
+  std::string t(buf, r.ptr);
+  for (char& c : t)
+    if (c == 'e') c = 'E';
+  if (auto at = t.find('.'); at != std::string::npos)
+    t.replace(at, 1, Regional::Current().DecimalSeparator);
+  return t;
+}
+
+namespace {
+void Pad(std::string& out, int32_t v, int width) {
+  std::string n = std::to_string(v);
+  if (static_cast<int>(n.size()) < width) out.append(static_cast<size_t>(width) - n.size(), '0');
+  out += n;
+}
+
+// Formats with the pattern letters of Regional (d dd M MM yy yyyy H HH h hh m mm s ss tt).
+std::string Format(const std::string& pattern, const CivilDateTime& c) {
+  std::string out;
+  for (size_t i = 0; i < pattern.size();) {
+    const char ch = pattern[i];
+    size_t run = 1;
+    while (i + run < pattern.size() && pattern[i + run] == ch) ++run;
+    const int w = run >= 2 ? 2 : 1;
+    switch (ch) {
+      case 'd': Pad(out, c.day, w); break;
+      case 'M': Pad(out, c.month, w); break;
+      case 'y':
+        if (run >= 3)
+          Pad(out, c.year, 4);
+        else
+          Pad(out, c.year % 100, 2);
+        break;
+      case 'H': Pad(out, c.hour, w); break;
+      case 'h': Pad(out, c.hour % 12 == 0 ? 12 : c.hour % 12, w); break;
+      case 'm': Pad(out, c.minute, w); break;
+      case 's': Pad(out, c.second, w); break;
+      case 't': out += c.hour < 12 ? "AM" : "PM"; break;
+      default: out.append(run, ch); break;
+    }
+    i += run;
+  }
+  return out;
+}
+}  // namespace
+
+std::string DateText(Date d) {
+  const Regional& r = Regional::Current();
+  const CivilDateTime c = d.Parts();
+  const bool hasDate = d.HasDate();
+  const bool hasTime = d.HasTime();
+  if (!hasDate) return Format(r.TimeFormat, c);  // day 0: a time alone (also midnight)
+  if (!hasTime) return Format(r.ShortDate, c);
+  return Format(r.ShortDate, c) + " " + Format(r.TimeFormat, c);
+}
+
+}  // namespace lum

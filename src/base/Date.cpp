@@ -1,0 +1,83 @@
+#include "lumapp/base/Date.h"
+
+#include <cmath>
+
+#include "lumapp/base/Failure.h"
+
+namespace lum {
+namespace {
+
+// Days from 1970-01-01 to a civil date (proleptic Gregorian), after H. Hinnant's algorithm.
+int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+void CivilFromDays(int64_t z, int32_t& y, int32_t& m, int32_t& d) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  d = static_cast<int32_t>(doy - (153 * mp + 2) / 5 + 1);
+  m = static_cast<int32_t>(mp < 10 ? mp + 3 : mp - 9);
+  y = static_cast<int32_t>(yoe + era * 400 + (m <= 2));
+}
+
+const int64_t kEpoch = DaysFromCivil(1899, 12, 30);
+
+int32_t DaysInMonth(int32_t y, int32_t m) {
+  static const int32_t days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (m == 2) return (y % 4 == 0 && (y % 100 != 0 || y % 400 == 0)) ? 29 : 28;
+  return days[m - 1];
+}
+
+}  // namespace
+
+bool Date::Valid(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
+                 int32_t second) {
+  if (year < 100 || year > 9999 || month < 1 || month > 12) return false;
+  if (day < 1 || day > DaysInMonth(year, month)) return false;
+  return hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60;
+}
+
+Date Date::FromParts(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
+                     int32_t second) {
+  if (!Valid(year, month, day, hour, minute, second)) Raise(err::Overflow);
+  const double days = static_cast<double>(DaysFromCivil(year, month, day) - kEpoch);
+  const double time = (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
+  // Before day 0 the fraction still counts forward from midnight (VB's model).
+  return Date(days < 0 ? days - time : days + time);
+}
+
+CivilDateTime Date::Parts() const {
+  double whole = std::trunc(serial_);
+  int64_t secs = std::llround(std::fabs(serial_ - whole) * 86400.0);
+  if (secs >= 86400) {
+    secs -= 86400;
+    whole += serial_ < 0 ? -1 : 1;
+  }
+  CivilDateTime c;
+  CivilFromDays(static_cast<int64_t>(whole) + kEpoch, c.year, c.month, c.day);
+  c.hour = static_cast<int32_t>(secs / 3600);
+  c.minute = static_cast<int32_t>(secs / 60 % 60);
+  c.second = static_cast<int32_t>(secs % 60);
+  return c;
+}
+
+bool Date::HasTime() const {
+  const CivilDateTime c = Parts();
+  return c.hour != 0 || c.minute != 0 || c.second != 0;
+}
+
+bool Date::HasDate() const {
+  const CivilDateTime c = Parts();
+  return !(c.year == 1899 && c.month == 12 && c.day == 30);
+}
+
+}  // namespace lum
