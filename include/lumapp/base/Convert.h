@@ -15,6 +15,7 @@ namespace lum {
 // anywhere; sign, digits with one "." (whatever the regional settings), exponent; &H and &O.
 double Val(std::string_view text);
 double Val(const Variant& v);  // a number as itself; text as above; Null fails with 94
+inline double Val(const char* text) { return Val(std::string_view(text)); }
 
 // Text that reads as a number with the regional decimal separator (blanks around allowed).
 bool IsNumber(std::string_view text);

@@ -1,0 +1,90 @@
+#include "lumapp/base/Collection.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace lum {
+namespace {
+
+template <class F>
+int32_t FailureOf(F&& f) {
+  try {
+    f();
+  } catch (const Failure& e) {
+    return e.Number();
+  }
+  return 0;
+}
+
+TEST(Collection, KeysIgnoreLetterCaseInFullUnicode) {
+  Collection<int> c;
+  c.Add(1, "codigo");
+  c.Add(2, "AÑO");
+  c.Add(3, "straße");
+  struct Case {
+    const char* key;
+    int expected;
+  } cases[] = {{"CODIGO", 1}, {"Codigo", 1}, {"año", 2}, {"aÑo", 2}, {"STRASSE", 3}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.key);
+    EXPECT_TRUE(c.Exists(k.key));
+    EXPECT_EQ(c.Item(std::string_view(k.key)), k.expected);
+  }
+  EXPECT_FALSE(c.Exists("ano"));
+}
+
+TEST(Collection, FailureNumbers) {
+  Collection<int> c;
+  c.Add(1, "a");
+  EXPECT_EQ(FailureOf([&] { c.Add(2, "A"); }), err::KeyExists);
+  EXPECT_EQ(c.Count(), 1);  // the refused item was not added
+  EXPECT_EQ(FailureOf([&] { c.Item(std::string_view("b")); }), err::InvalidArgument);
+  EXPECT_EQ(FailureOf([&] { c.Remove(std::string_view("b")); }), err::InvalidArgument);
+  EXPECT_EQ(FailureOf([&] { c.Item(0); }), err::SubscriptOutOfRange);
+  EXPECT_EQ(FailureOf([&] { c.Item(2); }), err::SubscriptOutOfRange);
+  EXPECT_EQ(FailureOf([&] { c.Remove(5); }), err::SubscriptOutOfRange);
+}
+
+TEST(Collection, OrderSurvivesRemovalsAndKeysFollowTheirItems) {
+  Collection<std::string> c;
+  for (const char* k : {"a", "b", "c", "d", "e"}) c.Add(std::string(k) + "!", k);
+  c.Add("nokey");
+  c.Remove(std::string_view("b"));
+  c.Remove(1);  // "a"
+  std::string order;
+  for (const auto& s : c) order += s;
+  EXPECT_EQ(order, "c!d!e!nokey");
+  EXPECT_EQ(c.Item(std::string_view("E")), "e!");
+  EXPECT_EQ(c.PositionOf("e"), 3);
+  EXPECT_EQ(c.Item(4), "nokey");
+  c.Add("b again", "b");  // a removed key can be used again
+  EXPECT_EQ(c.Item(5), "b again");
+  c.Add("first", "z", 1);
+  EXPECT_EQ(c.Item(1), "first");
+  EXPECT_EQ(c.Item(std::string_view("c")), "c!");
+  EXPECT_EQ(c.PositionOf("c"), 2);
+}
+
+TEST(Collection, ItemByVariantPicksPositionOrKey) {
+  Collection<int> c;
+  c.Add(10, "10");
+  c.Add(20, "x");
+  EXPECT_EQ(c.Item(Variant(int16_t(1))), 10);
+  EXPECT_EQ(c.Item(Variant("10")), 10);  // text is a key even when it reads as a number
+  EXPECT_EQ(c.Item(Variant("X")), 20);
+}
+
+TEST(Collection, HoldsSharedObjects) {
+  Collection<std::shared_ptr<int>> c;
+  auto p = std::make_shared<int>(4);
+  c.Add(p, "k");
+  *c.Item(std::string_view("K")) = 9;
+  EXPECT_EQ(*p, 9);
+  c.Clear();
+  EXPECT_EQ(c.Count(), 0);
+  EXPECT_FALSE(c.Exists("k"));
+}
+
+}  // namespace
+}  // namespace lum
