@@ -1,0 +1,265 @@
+#include "lumapp/fields/cCampos.h"
+
+#include <cstdio>
+
+#include "fields/campos_builder.h"
+#include "lumapp/base/Convert.h"
+#include "lumapp/base/Failure.h"
+#include "lumapp/base/Regional.h"
+#include "lumapp/base/Text.h"
+#include "lumapp/routines/Dialogs.h"
+#include "lumapp/routines/LumRutinas.h"
+#include "lumapp/state/SessionState.h"
+
+namespace lum {
+
+namespace {
+// VB's "Object variable not set": the host replaced rsg or Tbls with nothing.
+constexpr int32_t kObjectNotSet = 91;
+
+Recordset& Required(const RecordsetPtr& p) {
+  if (!p) Raise(kObjectNotSet, "Object variable or With block variable not set");
+  return *p;
+}
+TablasPrmt& Required(const TablasPrmtPtr& p) {
+  if (!p) Raise(kObjectNotSet, "Object variable or With block variable not set");
+  return *p;
+}
+}  // namespace
+
+cCampos::cCampos() : rsg(std::make_shared<Recordset>()), Tbls(std::make_shared<TablasPrmt>()) {
+  lum::Fields& f = rsg->Fields();
+  f.Append("IndexC", adInteger, 0, adFldUnspecified);
+  f.Append("Tabla", adVarChar, 30, adFldUnspecified);
+  f.Append("NomCampo", adVarChar, 30, adFldUnspecified);
+  f.Append("Campo", adVarChar, 30, adFldUnspecified);
+  f.Append("Tipo", adVarChar, 30, adFldUnspecified);
+  f.Append("Origen", adVarChar, 20, adFldUnspecified);
+  f.Append("Separador", adVarChar, 1, adFldUnspecified);
+  rsg->Open();
+}
+
+cCampos::~cCampos() = default;
+
+LumRutinas& cCampos::Rutinas() {
+  if (!rutinas_) rutinas_ = std::make_shared<LumRutinas>();
+  return *rutinas_;
+}
+
+cCampoPtr cCampos::Item(const Variant& vntIndexKey) const {
+  try {
+    if (vntIndexKey.IsNumeric()) {
+      const int32_t position = ToInt32(vntIndexKey);
+      if (position < 1 || position > campos_.Count()) return nullptr;
+      return campos_.Item(position);
+    }
+    const int32_t at = campos_.PositionOf(ToText(vntIndexKey));
+    return at == 0 ? nullptr : campos_.Item(at);
+  } catch (const Failure&) {
+    return nullptr;  // an index without a text form, or a position that does not convert
+  }
+}
+
+void cCampos::Renove(const Variant& ID) {
+  try {
+    campos_.Remove(ID);
+  } catch (const Failure&) {
+    // Removing what is not there does nothing.
+  }
+}
+
+void cCampos::RenoveAll(const Variant&) { campos_.Clear(); }
+
+void cCampos::Add(const cCampoPtr& ID, const std::string& Key) { campos_.Add(ID, Key); }
+
+Variant cCampos::ValorItem(const std::string& Key, const Variant& ValorDef) const {
+  if (!pares_) return ValorDef;
+  const int32_t at = pares_->PositionOf(Key);
+  if (at == 0) return ValorDef;
+  const std::string& text = pares_->Item(at);
+  if (text.empty()) return ValorDef;
+  return Variant(text);
+}
+
+bool cCampos::ExisteCmp(const std::string& Nombre, cCampoPtr& Cmp) const {
+  cCampoPtr found = Item(idForm_ + "-" + Nombre);
+  if (!found) return false;
+  Cmp = std::move(found);
+  return true;
+}
+
+bool cCampos::ExisteCmp(const std::string& Nombre) const {
+  return Item(idForm_ + "-" + Nombre) != nullptr;
+}
+
+// --- the builders' shared steps
+
+cCampos::Builder::Builder(cCampos& owner, bool traps)
+    : c(owner),
+      traps_(traps),
+      trap_(Trap::ThreeWay(traps, "Error inesperado", "Ocurrio el error ")) {}
+
+bool cCampos::Builder::Step(const std::function<void()>& step) {
+  return trap_.Step([this, &step] {
+    try {
+      step();
+    } catch (const Failure& f) {
+      if (!traps_ || f.Number() != err::KeyExists) throw;
+      CurrentFailure().Set(f);
+      const std::string id = F ? F->ID() : std::string();
+      CurrentDialogs().MessageBox("El Campo << " + id + " >> Esta repetido", MsgBoxButtons::OK,
+                                  MsgBoxIcon::None, "");
+    }
+  });
+}
+
+bool cCampos::Builder::Test(const std::function<bool()>& test) { return trap_.Test(test); }
+
+void cCampos::Builder::Register(bool dropPairs) {
+  Step([this] { c.campos_.Add(F, F->ID()); });
+  if (dropPairs) Step([this] { c.pares_.reset(); });
+  Step([this] { result = F; });
+  if (Test([this] { return !F->TablaAct.empty() && !F->CampoAct.empty(); })) {
+    Step([this] { Required(c.rsg).AddNew(); });
+    Step([this] { Required(c.rsg).Value("IndexC", Variant(static_cast<int32_t>(F->Index))); });
+    Step([this] { Required(c.rsg).Value("Tabla", Variant(F->TablaAct)); });
+    Step([this] { Required(c.rsg).Value("NomCampo", Variant(F->Nombre)); });
+    Step([this] { Required(c.rsg).Value("Campo", Variant(F->CampoAct)); });
+    Step([this] { Required(c.rsg).Value("Tipo", Variant(F->Tipo())); });
+    Step([this] { Required(c.rsg).Value("Origen", Variant(F->Origen)); });
+    Step([this] { Required(c.rsg).Update(); });
+  }
+  if (Test([this] {
+        const std::string origen = Upper(F->Origen);
+        return origen == "LLAVE" || origen == "LLAVECOMB";
+      }))
+    Step([this] { Required(c.Tbls).Add(F->TablaAct, F->Nombre, F->SepTD); });
+}
+
+// --- the rules both builders share
+
+namespace campos_rules {
+
+void AlinearPorTipo(cCampo& f, cTipoD kind) {
+  switch (kind) {
+    case cTipoD::Numero:
+      f.AlineacionGrid = static_cast<int16_t>(cAlineacion::flexAlignRightCenter);
+      f.Alineacion = static_cast<int16_t>(AlinType::Der);
+      break;
+    case cTipoD::Fecha:
+    case cTipoD::Hora:
+      f.AlineacionGrid = static_cast<int16_t>(cAlineacion::flexAlignCenterCenter);
+      f.Alineacion = static_cast<int16_t>(AlinType::Cen);
+      break;
+    default:
+      f.AlineacionGrid = static_cast<int16_t>(cAlineacion::flexAlignLeftCenter);
+      f.Alineacion = static_cast<int16_t>(AlinType::Izq);
+      break;
+  }
+}
+
+void Alinear(cCampo& f, double a, cTipoD kind) {
+  if (a == 9) {
+    AlinearPorTipo(f, kind);
+  } else if (a == 1) {
+    f.AlineacionGrid = static_cast<int16_t>(cAlineacion::flexAlignRightCenter);
+    f.Alineacion = static_cast<int16_t>(AlinType::Der);
+  } else if (a == 2) {
+    f.AlineacionGrid = static_cast<int16_t>(cAlineacion::flexAlignCenterCenter);
+    f.Alineacion = static_cast<int16_t>(AlinType::Cen);
+  } else if (a == 6 || a == 7 || a == 8) {
+    f.AlineacionGrid = static_cast<int16_t>(a);
+    f.Alineacion = static_cast<int16_t>(AlinType::Der);
+  } else if (a == 3 || a == 4 || a == 5) {
+    f.AlineacionGrid = static_cast<int16_t>(a);
+    f.Alineacion = static_cast<int16_t>(AlinType::Cen);
+  } else {
+    f.AlineacionGrid = static_cast<int16_t>(cAlineacion::flexAlignLeftCenter);
+    f.Alineacion = static_cast<int16_t>(AlinType::Izq);
+  }
+}
+
+namespace {
+CivilDateTime Ahora() { return Clock::Now().Parts(); }
+
+std::string Dos(int32_t v) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02d", static_cast<int>(v));
+  return buf;
+}
+}  // namespace
+
+std::string HoraActualTexto() {
+  const CivilDateTime c = Ahora();
+  return Variant(Date::FromParts(1899, 12, 30, c.hour, c.minute, c.second)).ToText();
+}
+
+std::string FechaActualTexto() {
+  const CivilDateTime c = Ahora();
+  return Variant(Date::FromParts(c.year, c.month, c.day)).ToText();
+}
+
+namespace {
+// "YYYY-MM-DD hh:mm:ss" on a 24-hour clock, whatever the regional settings.
+std::string FechaHoraIso() {
+  const CivilDateTime c = Ahora();
+  std::string out = std::to_string(c.year);
+  if (out.size() < 4) out.insert(0, 4 - out.size(), '0');
+  out += '-' + Dos(c.month) + '-' + Dos(c.day) + ' ' + Dos(c.hour) + ':' + Dos(c.minute) + ':' +
+         Dos(c.second);
+  return out;
+}
+
+std::string FechaSesionTexto() { return Variant(Session().FECHAPROG).ToText(); }
+}  // namespace
+
+}  // namespace campos_rules
+
+void cCampos::Builder::ResolverValorPred(Origen from) {
+  using namespace campos_rules;
+  Builder& b = *this;
+  const bool texto = from == Origen::Texto;
+  if (b.Test([&b] { return b.F->ValorPred.empty(); })) {
+    // Defaults by type: the session date, the time of day, false; nothing for text.
+    std::string tipo;
+    b.Step([&] { tipo = Upper(b.F->Tipo()); });
+    if (tipo == "NUMERO") {
+      b.Step([&b] { b.F->ValorPred = "0"; });
+    } else if (tipo == "FECHA") {
+      b.Step([&b] { b.F->ValorPred = FechaSesionTexto(); });
+      b.Step([&b] { b.F->VariableVP = "@FECHASESION"; });
+    } else if (tipo == "HORA") {
+      b.Step([&b] { b.F->ValorPred = HoraActualTexto(); });
+      b.Step([&] { b.F->VariableVP = texto ? "@HORA" : "@TIME"; });
+    } else if (tipo == "FECHAHORA") {
+      b.Step([&] {
+        b.F->ValorPred = texto ? FechaHoraIso() : FechaActualTexto() + " " + HoraActualTexto();
+      });
+      b.Step([&] { b.F->VariableVP = texto ? "@FECHAHORA" : "@DATETIME"; });
+    } else if (tipo == "LOGICO") {
+      b.Step([&b] { b.F->ValorPred = Variant(false).ToText(); });
+    }
+    return;
+  }
+  if (!b.Test([&b] { return b.F->ValorPred.front() == '@'; })) return;
+  std::string token;
+  b.Step([&] { token = Upper(b.F->ValorPred); });
+  if (token == "@MES") {
+    b.Step([&b] { b.F->ValorPred = Session().MESABIERTO; });
+    b.Step([&b] { b.F->VariableVP = "@MES"; });
+  } else if (token == "@PUESTO") {
+    b.Step([&b] { b.F->ValorPred = std::to_string(static_cast<int>(Session().PUESTO)); });
+    b.Step([&b] { b.F->VariableVP = "@PUESTO"; });
+  } else if (token == "@FECHAPROG" || token == "@FECHASESION") {
+    b.Step([&b] { b.F->ValorPred = FechaSesionTexto(); });
+    b.Step([&b] { b.F->VariableVP = "@FECHASESION"; });
+  } else if (texto && token == "@HORA") {
+    b.Step([&b] { b.F->ValorPred = HoraActualTexto(); });
+    b.Step([&b] { b.F->VariableVP = "@HORA"; });
+  } else if (texto && token == "@FECHAHORA") {
+    b.Step([&b] { b.F->ValorPred = FechaActualTexto() + " " + HoraActualTexto(); });
+    b.Step([&b] { b.F->VariableVP = "@FECHAHORA"; });
+  }
+}
+
+}  // namespace lum
