@@ -2,7 +2,13 @@
 // lum::Dialogs: the port through which the library shows its windows and the system message box.
 // The session state holds the current one (Session().Dialogs); CurrentDialogs() answers the
 // headless default when none is set: it writes the message to standard error and answers as if
-// the window had been closed (Escape / Abort / not picked), so a program without a screen never hangs.
+// the window had been closed (Escape / Abort / not picked), so a program without a screen never
+// hangs.
+//
+// Modal display: the caller loads the window model before ShowModal (so a window that cannot be
+// set up fails before anything is shown); an implementation calls the model's Activate() each time
+// the window becomes active, forwards keys and clicks to it, and returns once the model is hidden
+// or unloaded (Descargado). A message box with an empty title shows ApplicationTitle().
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,6 +38,10 @@ class Dialogs {
   virtual MousePointer Pointer() const = 0;
   virtual void Pointer(MousePointer p) = 0;
 };
+
+// The library's application title: the caption of a message box without a title, and the button of
+// a message window whose option list is empty.
+inline constexpr const char* ApplicationTitle() { return "LumApp362"; }
 
 // The session's dialogs, or the headless default.
 Dialogs& CurrentDialogs();

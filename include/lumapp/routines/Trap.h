@@ -9,15 +9,24 @@
 //   if (trap.Test([&] { return x > 0; })) trap.Step([&] { ... });
 //   if (trap.Left()) return nullptr;  // Abort/Cancel: leave through the normal exit
 //
+// A long run of steps reads best as `trap.Steps([&] {...}, [&] {...}, ...)` or `trap([&] {...})`.
+//
 // When a step fails: Silent skips it; TwoWay asks through MsgMio ("Cancelar; Ignorar"); ThreeWay
 // asks through the system message box (Abort, Retry, Ignore) with the trap's title and prefix;
 // Notice shows its text with OK and leaves. Retry runs the step again, Ignore goes on with the next
 // step (a failed Test answers true, so what it guards runs), Abort/Cancel leave: every later Step
 // and Test is skipped. The failure is kept as the current failure record (lum::CurrentFailure()).
 // A trap that does not trap (debug mode) runs the steps plainly and lets failures reach the caller.
+//
+// Failures other than lum::Failure are trapped too: std::bad_alloc as 7 ("Out of memory"), any
+// other std::exception as 5 with its what() text, so nothing escapes a trapping operation.
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "lumapp/routines/Dialogs.h"
 
 namespace lum {
 
@@ -27,6 +36,7 @@ enum class TrapKind { Silent, TwoWay, ThreeWay, Notice };
 
 class Trap {
  public:
+  // TwoWay without a title or prefix uses "Error inesperado" and "Ocurrio el error ".
   Trap(TrapKind kind, bool traps, std::string title = {}, std::string prefix = {});
 
   static Trap Silent(bool traps) { return Trap(TrapKind::Silent, traps); }
@@ -38,29 +48,65 @@ class Trap {
   static Trap Notice(bool traps, std::string text, std::string title = {}) {
     return Trap(TrapKind::Notice, traps, std::move(title), std::move(text));
   }
+  // A notice that reports the failure: prefix + number + ": " + description, with OK, then leave.
+  static Trap NoticeOf(bool traps, std::string prefix, std::string title = {},
+                       MsgBoxIcon icon = MsgBoxIcon::None) {
+    Trap t(TrapKind::Notice, traps, std::move(title), std::move(prefix));
+    t.appendFailure_ = true;
+    t.icon_ = icon;
+    return t;
+  }
+
+  // A failure with this number is skipped silently, whatever the variant (the next step runs).
+  Trap& Skip(int32_t number);
+  // A failure with this number is given to `handler` (which may show its own notice), and the
+  // operation goes on with the next step, as after Ignore.
+  Trap& On(int32_t number, std::function<void(const Failure&)> handler);
+  // The icon of the message box of ThreeWay and Notice (none by default).
+  Trap& Icon(MsgBoxIcon icon) {
+    icon_ = icon;
+    return *this;
+  }
 
   // Runs one step; false when it did not complete (skipped, ignored or left).
   bool Step(const std::function<void()>& step);
+  bool operator()(const std::function<void()>& step) { return Step(step); }
   // Runs a test; a failure that is ignored answers true. Skipped after leaving: false.
   bool Test(const std::function<bool()>& test);
+  // Runs several steps in order, each one trapped on its own; true when all completed.
+  template <class... F>
+  bool Steps(F&&... steps) {
+    bool all = true;
+    ((all = Step(std::forward<F>(steps)) && all), ...);
+    return all;
+  }
 
-  bool Left() const { return left_; }     // the operation must leave (Abort / Cancel / Notice)
-  bool Failed() const { return failed_; } // any step failed (whatever the answer)
-  int32_t Number() const { return number_; }
+  bool Left() const { return left_; }      // the operation must leave (Abort / Cancel / Notice)
+  bool Failed() const { return failed_; }  // any step failed (whatever the answer)
+  bool Traps() const { return traps_; }
+  TrapKind Kind() const { return kind_; }
+  int32_t Number() const { return number_; }  // the last failure's number
   const std::string& Description() const { return description_; }
+
+  // The message the report of a failure shows: prefix + number + ": " + description.
+  std::string ReportText(int32_t number, const std::string& description) const;
 
  private:
   enum class Answer { Retry, Ignore, Leave };
+  Answer Handle(const Failure& f);
   Answer Report(int32_t number, const std::string& description);
 
   TrapKind kind_;
   bool traps_;
   std::string title_;
   std::string prefix_;
+  bool appendFailure_ = false;
+  MsgBoxIcon icon_ = MsgBoxIcon::None;
   bool left_ = false;
   bool failed_ = false;
   int32_t number_ = 0;
   std::string description_;
+  std::vector<std::pair<int32_t, std::function<void(const Failure&)>>> special_;
 };
 
 }  // namespace lum
