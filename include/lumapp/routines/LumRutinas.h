@@ -39,7 +39,11 @@ class LumRutinas : public Object {
   std::string FechaAMD(Date FechaVB);
 
   // --- the free recordset and the pick list (LumRutinas_listas.cpp)
+  // An in-memory recordset from a column definition ("name TYPE; ...") and rows ("v,v; v,v").
+  // An empty Definicion takes "Campo1 TEXTO; Campo2 Texto"; the overload taking a writable
+  // Definicion writes that text back.
   RecordsetPtr RsFree(const std::string& Definicion, const std::string& datos);
+  RecordsetPtr RsFree(std::string& Definicion, const std::string& datos);
   // The optional by-reference arguments are written back; see the overloads' callers.
   bool Escoger(const std::string& fAncCol, const std::string& fParIni, int32_t fColDep,
                Variant& fValDev, const std::string& fSQL, std::string& Descripcion,
