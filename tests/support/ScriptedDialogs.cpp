@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lumapp/routines/FrmMsgBox.h"
+#include "lumapp/routines/OrigenFilas.h"
 #include "lumapp/routines/OutSQL.h"
 #include "lumapp/state/SessionState.h"
 
@@ -122,7 +123,13 @@ void ScriptedDialogs::ShowModal(OrigenFilas& window) {
   }
   auto script = std::move(pickScripts_.front());
   pickScripts_.pop_front();
+  window.Activate();
+  if (!window.Visible()) return;  // a window whose set-up failed closes as it becomes active
   script(window);
+  if (window.Visible()) {
+    ADD_FAILURE() << "the script left the pick list [" << window.Caption() << "] open";
+    window.Unload();
+  }
 }
 
 void ScriptedDialogs::ShowModal(OutSQL& window) {
