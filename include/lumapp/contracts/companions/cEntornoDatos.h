@@ -1,0 +1,55 @@
+#pragma once
+// cEntornoDatos: the data environment, a database connection with statement execution and
+// recordset opening. The host creates it around a connection (or a connection URL) and hands it
+// to cAplicacion.EntornoDatos, whose connection then becomes the session's CN.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "lumapp/base/Failure.h"
+#include "lumapp/base/Object.h"
+#include "lumapp/contracts/AdoEnums.h"
+#include "lumapp/contracts/Connection.h"
+#include "lumapp/contracts/Recordset.h"
+
+namespace lum {
+
+class cEntornoDatos : public Object {
+ public:
+  cEntornoDatos() = default;
+  explicit cEntornoDatos(ConnectionPtr conexion) : conexion_(std::move(conexion)) {}
+  // Opens a connection from a URL (lum::Connection::Open); fails as that does.
+  static std::shared_ptr<cEntornoDatos> Abrir(std::string_view Url);
+
+  // The connection the environment carries, or none.
+  const ConnectionPtr& Conexion() const { return conexion_; }
+  void Conexion(ConnectionPtr c) { conexion_ = std::move(c); }
+
+  // Runs a statement that returns no rows. True when it ran; False when the database refused it
+  // (the refusal is kept in UltimoError). No connection, or a closed one, fails with 3709/3704.
+  // `Opciones` and `Parametros` are accepted for the callers' sake; only 0 and "" are supported
+  // (anything else fails with 3001).
+  bool Ejecutar(std::string_view Sentencia, int32_t Opciones = 0, std::string_view Parametros = "");
+
+  // Opens a recordset on the statement's rows (fetched into memory). `TipoCursor` and
+  // `TipoBloqueo` are ADO's cursor and lock types, stored on the recordset; `Asincrono` must be
+  // False (rows are always fetched before returning; True fails with 3001); `LadoCliente` is
+  // accepted either way, the recordset is always client-side. A refused statement fails with the
+  // database's message.
+  RecordsetPtr Abrir(std::string_view Sentencia, int TipoCursor = adOpenKeyset,
+                     int TipoBloqueo = adLockOptimistic, bool Asincrono = false,
+                     bool LadoCliente = true);
+
+  // The database's refusal of the last Ejecutar that returned False; cleared by a successful one.
+  const FailureRecord& UltimoError() const { return ultimoError_; }
+
+ private:
+  const ConnectionPtr& Abierta() const;
+  ConnectionPtr conexion_;
+  FailureRecord ultimoError_;
+};
+
+using cEntornoDatosPtr = std::shared_ptr<cEntornoDatos>;
+
+}  // namespace lum

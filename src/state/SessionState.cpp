@@ -1,0 +1,36 @@
+#include "lumapp/state/SessionState.h"
+
+#include "lumapp/contracts/companions/cGlobales.h"
+#include "lumapp/contracts/companions/cLectorRecursos.h"
+#include "lumapp/contracts/companions/cSeccionesTexto.h"
+// Complete types for the shared members, so that ~SessionState can release them.
+#include "lumapp/contracts/companions/cEntornoDatos.h"
+#include "lumapp/contracts/companions/cParametros.h"
+#include "lumapp/routines/Dialogs.h"
+
+namespace lum {
+
+SessionState::SessionState() = default;
+SessionState::~SessionState() = default;
+
+cGlobales& SessionState::Globales() {
+  if (!globales_) globales_ = std::make_unique<cGlobales>();
+  return *globales_;
+}
+
+cLectorRecursos& SessionState::LectorRecursos() {
+  if (!lector_) lector_ = std::make_unique<cLectorRecursos>();
+  return *lector_;
+}
+
+cSeccionesTexto& SessionState::SeccionesTexto() {
+  if (!secciones_) secciones_ = std::make_unique<cSeccionesTexto>();
+  return *secciones_;
+}
+
+SessionState& Session() {
+  thread_local SessionState state;
+  return state;
+}
+
+}  // namespace lum
