@@ -13,12 +13,13 @@ class cUtilRS : public Object {
   // True when `rs` has a column named `Columna` (letter case ignored); False for none.
   bool ExisteCampo(const RecordsetPtr& rs, std::string_view Columna) const;
 
-  // An independent recordset with the visible rows of `rs` and its columns: later changes to
-  // either do not show in the other. `SoloEstructura` True copies the columns only; `MaxFilas`
-  // >= 0 copies at most that many rows (-1: all). The copy is open, writable in memory and on
-  // its first row; `rs` keeps its position. None gives none; a closed `rs` fails with 3704.
+  // An independent recordset with the columns and the visible rows of `rs`: later changes to
+  // either do not show in the other. `SoloEstructura` True copies the columns only (empty and
+  // writable in memory). `TipoBloqueo` is the lock type of the copy (-1: unspecified). The copy
+  // is open on its first row; `rs` keeps its position. None gives none; a closed `rs` fails with
+  // 3704.
   RecordsetPtr Copiar(const RecordsetPtr& rs, bool SoloEstructura = false,
-                      int32_t MaxFilas = -1) const;
+                      int TipoBloqueo = adLockUnspecified) const;
 };
 
 }  // namespace lum
