@@ -95,23 +95,16 @@ bool cCampos::ExisteCmp(const std::string& Nombre) const {
 // --- the builders' shared steps
 
 cCampos::Builder::Builder(cCampos& owner, bool traps)
-    : c(owner),
-      traps_(traps),
-      trap_(Trap::ThreeWay(traps, "Error inesperado", "Ocurrio el error ")) {}
-
-bool cCampos::Builder::Step(const std::function<void()>& step) {
-  return trap_.Step([this, &step] {
-    try {
-      step();
-    } catch (const Failure& f) {
-      if (!traps_ || f.Number() != err::KeyExists) throw;
-      CurrentFailure().Set(f);
-      const std::string id = F ? F->ID() : std::string();
-      CurrentDialogs().MessageBox("El Campo << " + id + " >> Esta repetido", MsgBoxButtons::OK,
-                                  MsgBoxIcon::None, "");
-    }
+    : c(owner), trap_(Trap::ThreeWay(traps, "Error inesperado", "Ocurrio el error ")) {
+  // A repeated key is a notice, after which the build goes on with the next member.
+  trap_.On(err::KeyExists, [this](const Failure&) {
+    const std::string id = F ? F->ID() : std::string();
+    CurrentDialogs().MessageBox("El Campo << " + id + " >> Esta repetido", MsgBoxButtons::OK,
+                                MsgBoxIcon::None, "");
   });
 }
+
+bool cCampos::Builder::Step(const std::function<void()>& step) { return trap_.Step(step); }
 
 bool cCampos::Builder::Test(const std::function<bool()>& test) { return trap_.Test(test); }
 

@@ -34,7 +34,6 @@ class cCampos::Builder {
   cCampoPtr result;  // what the builder returns
 
  private:
-  bool traps_;
   Trap trap_;
 };
 
