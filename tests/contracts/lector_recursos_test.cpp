@@ -1,0 +1,128 @@
+// cLectorRecursos: texts read by name below the base path; names that would leave it refused.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "lumapp/base/Failure.h"
+#include "lumapp/contracts/companions/cLectorRecursos.h"
+
+namespace lum {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LectorRecursos : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::temp_directory_path() /
+           ("lum_lector_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    fs::create_directories(root / "app" / "forms");
+    Write(root / "app" / "FACTURA.cfg", "[GENERAL]\nFormPrg=FACT\n");
+    Write(root / "app" / "forms" / "items.cfg", "\xEF\xBB\xBF[ITEMS]\nVistaLst=v\n");
+    Write(root / "app" / "vacio.cfg", "");
+    Write(root / "secreto.txt", "outside");
+    lector.RutaBase = (root / "app").string();
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  static void Write(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+  }
+
+  fs::path root;
+  cLectorRecursos lector;
+};
+
+TEST_F(LectorRecursos, ReadsFilesBelowTheBasePath) {
+  struct Case {
+    const char* name;
+    const char* text;
+  } cases[] = {
+      {"FACTURA.cfg", "[GENERAL]\nFormPrg=FACT\n"},
+      {"forms/items.cfg", "[ITEMS]\nVistaLst=v\n"},  // byte-order mark removed
+      {"forms\\items.cfg", "[ITEMS]\nVistaLst=v\n"},
+      {"./forms/./items.cfg", "[ITEMS]\nVistaLst=v\n"},
+      {"vacio.cfg", ""},
+      {"no_existe.cfg", ""},
+      {"forms/no_existe.cfg", ""},
+      {"", ""},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    EXPECT_EQ(lector.Texto(k.name), k.text);
+  }
+}
+
+TEST_F(LectorRecursos, EmptyBasePathIsTheCurrentFolder) {
+  const fs::path before = fs::current_path();
+  fs::current_path(root / "app");
+  lector.RutaBase.clear();
+  const std::string text = lector.Texto("FACTURA.cfg");
+  fs::current_path(before);
+  EXPECT_EQ(text, "[GENERAL]\nFormPrg=FACT\n");
+}
+
+TEST_F(LectorRecursos, NamesOutsideTheBasePathAreRefused) {
+  fs::create_symlink(root / "secreto.txt", root / "app" / "enlace.cfg");
+  fs::create_directory_symlink(root, root / "app" / "arriba");
+  struct Case {
+    std::string name;
+    const char* why;
+  } cases[] = {
+      {"../secreto.txt", "it reaches outside the base path with \"..\""},
+      {"forms/../../secreto.txt", "it reaches outside the base path with \"..\""},
+      {"forms/../FACTURA.cfg", "it reaches outside the base path with \"..\""},
+      {"..\\secreto.txt", "it reaches outside the base path with \"..\""},
+      {(root / "secreto.txt").string(), "it is an absolute path"},
+      {"/etc/passwd", "it is an absolute path"},
+      {"\\etc\\passwd", "it is an absolute path"},
+      {"C:\\datos\\f.cfg", "it is an absolute path"},
+      {"enlace.cfg", "its file lies outside the base path"},
+      {"arriba/secreto.txt", "its file lies outside the base path"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    try {
+      lector.Texto(k.name);
+      ADD_FAILURE() << "not refused";
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.Number(), err::InvalidArgument);
+      EXPECT_EQ(f.Description(),
+                "The resource name \"" + k.name + "\" is refused: " + k.why);
+    }
+  }
+}
+
+TEST_F(LectorRecursos, NulCharacterIsRefused) {
+  try {
+    lector.Texto(std::string("FACTURA.cfg\0.txt", 16));
+    ADD_FAILURE() << "not refused";
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.Number(), err::InvalidArgument);
+    EXPECT_NE(f.Description().find("NUL"), std::string::npos);
+  }
+}
+
+TEST_F(LectorRecursos, AFolderIsNotAText) {
+  try {
+    lector.Texto("forms");
+    ADD_FAILURE() << "a folder was read";
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.Number(), err::PathFileAccess);
+    EXPECT_EQ(f.Description(), "The resource \"forms\" is not a file");
+  }
+}
+
+TEST_F(LectorRecursos, LinksInsideTheBasePathAreFollowed) {
+  fs::create_symlink(root / "app" / "FACTURA.cfg", root / "app" / "forms" / "alias.cfg");
+  EXPECT_EQ(lector.Texto("forms/alias.cfg"), "[GENERAL]\nFormPrg=FACT\n");
+}
+
+}  // namespace
+}  // namespace lum
