@@ -1,0 +1,145 @@
+#include "lumapp/contracts/Connection.h"
+
+#include <charconv>
+#include <cstdlib>
+
+#include "contracts/connection_url.h"
+#include "contracts/mariadb/MariadbConnection.h"
+#include "contracts/sqlite/SqliteConnection.h"
+#include "lumapp/base/Failure.h"
+
+namespace lum {
+
+namespace db {
+
+namespace {
+
+[[noreturn]] void Malformed(const std::string& why) {
+  Raise(err::BadArguments, "Invalid connection URL: " + why);
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string Decode(std::string_view s, const char* what) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '%') {
+      out += s[i];
+      continue;
+    }
+    const int hi = i + 2 < s.size() ? HexValue(s[i + 1]) : -1;
+    const int lo = i + 2 < s.size() ? HexValue(s[i + 2]) : -1;
+    if (hi < 0 || lo < 0) Malformed(std::string("bad percent-encoding in the ") + what);
+    out += static_cast<char>(hi * 16 + lo);
+    i += 2;
+  }
+  if (out.find('\0') != std::string::npos) Malformed(std::string("NUL in the ") + what);
+  return out;
+}
+
+}  // namespace
+
+ConnectionUrl ParseConnectionUrl(std::string_view url) {
+  ConnectionUrl u;
+  constexpr std::string_view kSqlite = "sqlite:", kMariadb = "mariadb://", kMysql = "mysql://";
+  if (url.substr(0, kSqlite.size()) == kSqlite) {
+    u.Scheme = "sqlite";
+    u.Path = std::string(url.substr(kSqlite.size()));
+    if (u.Path.empty()) Malformed("sqlite: needs a file name or :memory:");
+    if (u.Path.find('\0') != std::string::npos) Malformed("NUL in the file name");
+    return u;
+  }
+  std::string_view rest;
+  if (url.substr(0, kMariadb.size()) == kMariadb) {
+    rest = url.substr(kMariadb.size());
+  } else if (url.substr(0, kMysql.size()) == kMysql) {
+    rest = url.substr(kMysql.size());
+  } else {
+    Malformed("it must begin with sqlite: or mariadb://");
+  }
+  u.Scheme = "mariadb";
+  // Query: only socket=PATH.
+  if (const size_t q = rest.find('?'); q != std::string_view::npos) {
+    std::string_view query = rest.substr(q + 1);
+    rest = rest.substr(0, q);
+    while (!query.empty()) {
+      const size_t amp = query.find('&');
+      std::string_view item = query.substr(0, amp);
+      query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+      const size_t eq = item.find('=');
+      const std::string_view key = item.substr(0, eq);
+      if (key != "socket" || eq == std::string_view::npos) {
+        Malformed("unknown option \"" + Decode(key, "option") + "\" (only socket=PATH)");
+      }
+      u.Socket = Decode(item.substr(eq + 1), "socket path");
+      if (u.Socket.empty()) Malformed("empty socket path");
+    }
+  }
+  const size_t slash = rest.find('/');
+  if (slash == std::string_view::npos) Malformed("the database part (/name) is missing");
+  u.Database = Decode(rest.substr(slash + 1), "database name");
+  if (u.Database.find('/') != std::string::npos) Malformed("a database name cannot hold \"/\"");
+  std::string_view authority = rest.substr(0, slash);
+  // The last "@" ends the user part, so that an unencoded "@" in a password still works.
+  if (const size_t at = authority.rfind('@'); at != std::string_view::npos) {
+    std::string_view userinfo = authority.substr(0, at);
+    authority = authority.substr(at + 1);
+    const size_t colon = userinfo.find(':');
+    u.User = Decode(userinfo.substr(0, colon), "user name");
+    if (colon != std::string_view::npos)
+      u.Password = Decode(userinfo.substr(colon + 1), "password");
+  }
+  std::string_view port;
+  if (!authority.empty() && authority.front() == '[') {
+    const size_t close = authority.find(']');
+    if (close == std::string_view::npos) Malformed("unclosed [ in the host");
+    u.Host = std::string(authority.substr(1, close - 1));
+    std::string_view after = authority.substr(close + 1);
+    if (!after.empty()) {
+      if (after.front() != ':') Malformed("unexpected text after the host");
+      port = after.substr(1);
+      if (port.empty()) Malformed("empty port");
+    }
+  } else {
+    const size_t colon = authority.find(':');
+    u.Host = std::string(authority.substr(0, colon));
+    if (colon != std::string_view::npos) {
+      port = authority.substr(colon + 1);
+      if (port.empty()) Malformed("empty port");
+    }
+  }
+  if (!port.empty()) {
+    unsigned value = 0;
+    auto r = std::from_chars(port.data(), port.data() + port.size(), value);
+    if (r.ec != std::errc() || r.ptr != port.data() + port.size() || value == 0 || value > 65535) {
+      Malformed("the port must be a number from 1 to 65535");
+    }
+    u.Port = static_cast<uint16_t>(value);
+  }
+  if (u.Host.empty() && u.Socket.empty()) Malformed("the host is missing");
+  for (char c : u.Host) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    c == '.' || c == '-' || c == '_' || c == ':';
+    if (!ok) Malformed("the host name holds a character that no host name has");
+  }
+  return u;
+}
+
+}  // namespace db
+
+std::shared_ptr<Connection> Connection::Open(std::string_view url) {
+  db::ConnectionUrl u = db::ParseConnectionUrl(url);
+  if (u.Scheme == "sqlite") return std::make_shared<sqlite::SqliteConnection>(u.Path);
+  if (!u.Password) {
+    if (const char* env = std::getenv("LUM_DB_PASSWORD")) u.Password = std::string(env);
+  }
+  return std::make_shared<mariadb::MariadbConnection>(u);
+}
+
+}  // namespace lum

@@ -1,0 +1,264 @@
+#include "column_types.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "lumapp/contracts/AdoEnums.h"
+
+namespace lum::db {
+
+namespace {
+
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+bool Contains(std::string_view hay, std::string_view needle) {
+  return hay.find(needle) != std::string_view::npos;
+}
+
+int32_t Clamp32(int64_t v) {
+  return v > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
+                                                 : static_cast<int32_t>(v);
+}
+
+}  // namespace
+
+ColumnType TypeFromDeclaration(std::string_view decl) {
+  // Words before the parenthesis, upper-cased, and the numbers inside it.
+  std::string upper;
+  upper.reserve(decl.size());
+  for (char c : decl) upper += AsciiUpper(c);
+  std::vector<std::string_view> words;
+  std::vector<int64_t> args;
+  std::string_view u = upper;
+  const size_t paren = u.find('(');
+  std::string_view head = u.substr(0, paren);
+  for (size_t i = 0; i < head.size();) {
+    while (i < head.size() && head[i] == ' ') ++i;
+    size_t j = i;
+    while (j < head.size() && head[j] != ' ') ++j;
+    if (j > i) words.push_back(head.substr(i, j - i));
+    i = j;
+  }
+  if (paren != std::string_view::npos) {
+    std::string_view rest = u.substr(paren + 1);
+    const char* p = rest.data();
+    const char* end = p + rest.size();
+    while (p < end && *p != ')') {
+      while (p < end && (*p == ' ' || *p == ',')) ++p;
+      int64_t v = 0;
+      auto r = std::from_chars(p, end, v);
+      if (r.ec != std::errc()) break;
+      args.push_back(v);
+      p = r.ptr;
+    }
+    // Words after the parenthesis ("INT(11) UNSIGNED").
+    const size_t close = rest.find(')');
+    if (close != std::string_view::npos) {
+      std::string_view tail = rest.substr(close + 1);
+      for (size_t i = 0; i < tail.size();) {
+        while (i < tail.size() && tail[i] == ' ') ++i;
+        size_t j = i;
+        while (j < tail.size() && tail[j] != ' ') ++j;
+        if (j > i) words.push_back(tail.substr(i, j - i));
+        i = j;
+      }
+    }
+  }
+  ColumnType t;
+  if (words.empty()) return t;
+  const std::string_view base = words[0];
+  bool isUnsigned = false;
+  for (auto w : words)
+    if (w == "UNSIGNED") isUnsigned = true;
+  const int64_t arg0 = args.empty() ? -1 : args[0];
+
+  auto text = [&](int type, int64_t size) {
+    t.Type = type;
+    t.Size = size < 0 ? 0 : Clamp32(size);
+    return t;
+  };
+  if (base == "BOOLEAN" || base == "BOOL" || (base == "TINYINT" && arg0 == 1) ||
+      (base == "BIT" && arg0 <= 1)) {
+    t.Type = adBoolean;
+    t.Size = 2;
+    t.Kind = ValueKind::Boolean;
+    return t;
+  }
+  if (base == "TINYINT") return t.Type = isUnsigned ? adUnsignedTinyInt : adTinyInt, t.Size = 1, t;
+  if (base == "SMALLINT" || base == "YEAR")
+    return t.Type = isUnsigned ? adUnsignedSmallInt : adSmallInt, t.Size = 2, t;
+  if (base == "INT" || base == "INTEGER" || base == "MEDIUMINT")
+    return t.Type = isUnsigned ? adUnsignedInt : adInteger, t.Size = 4, t;
+  if (base == "BIGINT") return t.Type = isUnsigned ? adUnsignedBigInt : adBigInt, t.Size = 8, t;
+  if (base == "FLOAT") return t.Type = adSingle, t.Size = 4, t;
+  if (base == "DOUBLE" || base == "REAL") return t.Type = adDouble, t.Size = 8, t;
+  if (base == "DECIMAL" || base == "NUMERIC" || base == "DEC" || base == "FIXED") {
+    t.Type = adNumeric;
+    t.Precision = static_cast<uint8_t>(arg0 < 0 ? 10 : std::min<int64_t>(arg0, 65));
+    t.Scale = static_cast<uint8_t>(args.size() < 2 ? 0 : std::min<int64_t>(args[1], 38));
+    t.Size = 19;
+    t.Kind = ValueKind::Decimal;
+    return t;
+  }
+  if (base == "DATE") return t.Type = adDBDate, t.Size = 16, t.Kind = ValueKind::Date, t;
+  if (base == "DATETIME" || base == "TIMESTAMP")
+    return t.Type = adDBTimeStamp, t.Size = 16, t.Kind = ValueKind::DateTime, t;
+  if (base == "TIME") return t.Type = adDBTime, t.Size = 16, t.Kind = ValueKind::Time, t;
+  if (base == "CHAR" || base == "NCHAR" || base == "NATIONAL" ||
+      (base == "CHARACTER" && !(words.size() > 1 && words[1] == "VARYING"))) {
+    return text(adWChar, arg0 < 0 ? 1 : arg0);
+  }
+  if (base == "VARCHAR" || base == "NVARCHAR" || base == "CHARACTER" || base == "VARCHAR2")
+    return text(adVarWChar, arg0);
+  if (base == "TEXT" || base == "TINYTEXT" || base == "MEDIUMTEXT" || base == "LONGTEXT" ||
+      base == "CLOB" || base == "JSON") {
+    t.Long = true;
+    return text(adVarWChar, 0);
+  }
+  if (base == "ENUM" || base == "SET") return text(adVarWChar, 0);
+  if (base == "BINARY" || base == "VARBINARY") {
+    t.Kind = ValueKind::Binary;
+    return text(adVarBinary, arg0);
+  }
+  if (base == "BLOB" || base == "TINYBLOB" || base == "MEDIUMBLOB" || base == "LONGBLOB") {
+    t.Kind = ValueKind::Binary;
+    t.Long = true;
+    return text(adLongVarBinary, 0);
+  }
+  // Any other name, by SQLite's affinity rules.
+  if (Contains(upper, "INT")) return t.Type = adInteger, t.Size = 4, t;
+  if (Contains(upper, "CHAR") || Contains(upper, "CLOB") || Contains(upper, "TEXT"))
+    return text(adVarWChar, arg0);
+  if (Contains(upper, "BLOB")) return t.Kind = ValueKind::Binary, text(adLongVarBinary, 0);
+  if (Contains(upper, "REAL") || Contains(upper, "FLOA") || Contains(upper, "DOUB"))
+    return t.Type = adDouble, t.Size = 8, t;
+  return t;
+}
+
+ColumnInfo MakeColumn(std::string name, const ColumnType& type, bool nullable, bool key) {
+  ColumnInfo c;
+  c.Name = std::move(name);
+  c.Type = type.Type;
+  c.DefinedSize = type.Size;
+  c.Precision = type.Precision;
+  c.NumericScale = type.Scale;
+  int a = adFldUpdatable;
+  if (nullable) a |= adFldIsNullable | adFldMayBeNull;
+  if (key) a |= adFldKeyColumn;
+  if (type.Long) a |= adFldLong;
+  switch (type.Type) {
+    case adVarWChar:
+    case adVarBinary:
+    case adLongVarBinary:
+    case adVarChar:
+      break;
+    default:
+      a |= adFldFixed;
+  }
+  c.Attributes = a;
+  return c;
+}
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads up to `maxDigits` digits (at least one).
+bool ReadNumber(std::string_view s, size_t& i, int maxDigits, int32_t& out) {
+  int n = 0;
+  out = 0;
+  while (i < s.size() && IsDigit(s[i]) && n < maxDigits) out = out * 10 + (s[i++] - '0'), ++n;
+  return n > 0;
+}
+
+bool IsDelimiter(char c) {
+  return !IsDigit(c) && c != ' ' && static_cast<unsigned char>(c) < 0x80 && c > ' ';
+}
+
+// "HH:MM[:SS[.fff]]" from s[i]; hours up to `maxHourDigits` digits.
+bool ReadTime(std::string_view s, size_t& i, int maxHourDigits, int32_t& h, int32_t& m,
+              int32_t& sec, double& frac) {
+  if (!ReadNumber(s, i, maxHourDigits, h)) return false;
+  if (i >= s.size() || !IsDelimiter(s[i])) return false;
+  ++i;
+  if (!ReadNumber(s, i, 2, m)) return false;
+  sec = 0;
+  frac = 0;
+  if (i < s.size() && IsDelimiter(s[i]) && i + 1 < s.size() && IsDigit(s[i + 1])) {
+    ++i;
+    if (!ReadNumber(s, i, 2, sec)) return false;
+    if (i < s.size() && s[i] == '.') {
+      ++i;
+      double scale = 0.1;
+      while (i < s.size() && IsDigit(s[i])) frac += (s[i++] - '0') * scale, scale /= 10;
+    }
+  }
+  return m < 60 && sec < 60;
+}
+
+}  // namespace
+
+DateTextResult ParseDateText(std::string_view s, ValueKind kind, Date& out) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  size_t i = 0;
+  int32_t y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+  double frac = 0;
+  // A time alone (TIME columns), possibly negative or above 24 hours.
+  const bool looksLikeDate = s.size() >= 8 && IsDigit(s[0]) && IsDigit(s[1]) && IsDigit(s[2]) &&
+                             IsDigit(s[3]) && IsDelimiter(s[4]);
+  if (kind == ValueKind::Time && !looksLikeDate) {
+    bool negative = false;
+    if (i < s.size() && s[i] == '-') negative = true, ++i;
+    if (!ReadTime(s, i, 3, h, mi, sec, frac) || i != s.size()) return DateTextResult::Invalid;
+    double serial = (h * 3600.0 + mi * 60.0 + sec + frac) / 86400.0;
+    out = Date(negative ? -serial : serial);
+    return DateTextResult::Ok;
+  }
+  if (!looksLikeDate) return DateTextResult::Invalid;
+  if (!ReadNumber(s, i, 4, y) || i >= s.size() || !IsDelimiter(s[i++])) {
+    return DateTextResult::Invalid;
+  }
+  if (!ReadNumber(s, i, 2, mo) || i >= s.size() || !IsDelimiter(s[i++])) {
+    return DateTextResult::Invalid;
+  }
+  if (!ReadNumber(s, i, 2, d)) return DateTextResult::Invalid;
+  bool hasTime = false;
+  if (i < s.size()) {
+    if (s[i] != ' ' && s[i] != 'T') return DateTextResult::Invalid;
+    ++i;
+    if (!ReadTime(s, i, 2, h, mi, sec, frac) || i != s.size()) return DateTextResult::Invalid;
+    hasTime = true;
+  }
+  if (y == 0 && mo == 0 && d == 0) return DateTextResult::Zero;
+  if (!Date::Valid(y, mo, d, h, mi, sec)) return DateTextResult::Invalid;
+  if (kind == ValueKind::Time) {
+    out = Date((h * 3600.0 + mi * 60.0 + sec) / 86400.0);
+  } else if (kind == ValueKind::Date || !hasTime) {
+    out = Date::FromParts(y, mo, d);
+  } else {
+    out = Date::FromParts(y, mo, d, h, mi, sec);
+  }
+  return DateTextResult::Ok;
+}
+
+std::string DecimalText(double value, int scale) {
+  char buf[400];
+  auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, scale);
+  if (r.ec != std::errc()) return std::to_string(value);
+  std::string s(buf, r.ptr);
+  if (s.size() > 1 && s[0] == '-' && s.find_first_not_of("0.", 1) == std::string::npos) {
+    s.erase(0, 1);  // no "-0.00"
+  }
+  return s;
+}
+
+std::string DecimalText(int64_t value, int scale) {
+  std::string s = std::to_string(value);
+  if (scale > 0) s += '.' + std::string(static_cast<size_t>(scale), '0');
+  return s;
+}
+
+}  // namespace lum::db

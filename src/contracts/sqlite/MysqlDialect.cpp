@@ -1,0 +1,657 @@
+#include "contracts/sqlite/MysqlDialect.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "lumapp/base/Failure.h"
+#include "lumapp/base/Text.h"
+#include "lumapp/contracts/AdoEnums.h"
+
+namespace lum::sqlite {
+
+namespace {
+
+enum class Tk { Space, Comment, String, QuotedIdent, Ident, Number, Hex, Variable, Op };
+
+struct Token {
+  Tk kind;
+  std::string_view text;  // as written
+  std::string value;      // decoded: literal bytes, quoted name, variable name
+};
+
+[[noreturn]] void Refuse(const std::string& what) { Raise(err::ProviderError, what); }
+
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool IsIdentChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsDigit(c) || c == '_' || c == '$' ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+
+bool EqNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = char(x - 32);
+    if (y >= 'a' && y <= 'z') y = char(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() && EqNoCase(s.substr(s.size() - suffix.size()), suffix);
+}
+
+// A MySQL quoted literal starting at s[i] (the quote); `i` ends after the closing quote.
+std::string ReadQuoted(std::string_view s, size_t& i, bool escapes) {
+  const char q = s[i++];
+  std::string v;
+  while (true) {
+    if (i >= s.size()) {
+      Refuse(q == '`' ? "Unterminated quoted name in the statement"
+                      : "Unterminated text literal in the statement");
+    }
+    const char c = s[i];
+    if (c == q) {
+      if (i + 1 < s.size() && s[i + 1] == q) {
+        v += q;
+        i += 2;
+        continue;
+      }
+      ++i;
+      return v;
+    }
+    if (c == '\\' && escapes && i + 1 < s.size()) {
+      const char e = s[i + 1];
+      i += 2;
+      switch (e) {
+        case '0':
+          v += '\0';
+          break;
+        case 'b':
+          v += '\b';
+          break;
+        case 'n':
+          v += '\n';
+          break;
+        case 'r':
+          v += '\r';
+          break;
+        case 't':
+          v += '\t';
+          break;
+        case 'Z':
+          v += '\x1A';
+          break;
+        // These two keep their backslash, so that LIKE still sees an escaped wildcard.
+        case '%':
+          v += "\\%";
+          break;
+        case '_':
+          v += "\\_";
+          break;
+        default:
+          v += e;
+      }
+      continue;
+    }
+    v += c;
+    ++i;
+  }
+}
+
+std::vector<Token> Tokenize(std::string_view s) {
+  std::vector<Token> t;
+  size_t i = 0;
+  auto lastSignificant = [&]() -> const Token* {
+    for (auto it = t.rbegin(); it != t.rend(); ++it)
+      if (it->kind != Tk::Space && it->kind != Tk::Comment) return &*it;
+    return nullptr;
+  };
+  while (i < s.size()) {
+    const size_t start = i;
+    const char c = s[i];
+    auto push = [&](Tk k, std::string value = {}) {
+      t.push_back(Token{k, s.substr(start, i - start), std::move(value)});
+    };
+    if (IsSpace(c)) {
+      while (i < s.size() && IsSpace(s[i])) ++i;
+      push(Tk::Space);
+    } else if (c == '#' || (c == '-' && i + 1 < s.size() && s[i + 1] == '-' &&
+                            (i + 2 >= s.size() || static_cast<unsigned char>(s[i + 2]) <= ' '))) {
+      while (i < s.size() && s[i] != '\n') ++i;
+      push(Tk::Comment);
+    } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+      const size_t end = s.find("*/", i + 2);
+      if (end == std::string_view::npos) Refuse("Unterminated comment in the statement");
+      i = end + 2;
+      push(Tk::Comment);
+    } else if (c == '\'' || c == '"') {
+      std::string v = ReadQuoted(s, i, true);
+      push(Tk::String, std::move(v));
+    } else if (c == '`') {
+      std::string v = ReadQuoted(s, i, false);
+      push(Tk::QuotedIdent, std::move(v));
+    } else if (c == '@') {
+      ++i;
+      if (i < s.size() && s[i] == '@') {
+        // A server variable (@@sql_mode): left as written; this backend has none.
+        ++i;
+        while (i < s.size() && (IsIdentChar(s[i]) || s[i] == '.')) ++i;
+        push(Tk::Op);
+      } else if (i < s.size() && (s[i] == '\'' || s[i] == '"' || s[i] == '`')) {
+        std::string v = ReadQuoted(s, i, s[i] != '`');
+        push(Tk::Variable, FoldCase(v));
+      } else {
+        while (i < s.size() && IsIdentChar(s[i])) ++i;
+        if (i == start + 1) {
+          push(Tk::Op);
+        } else {
+          push(Tk::Variable, FoldCase(s.substr(start + 1, i - start - 1)));
+        }
+      }
+    } else if (IsDigit(c) || (c == '.' && i + 1 < s.size() && IsDigit(s[i + 1]) && [&] {
+                 const Token* p = lastSignificant();
+                 return !(p &&
+                          (p->kind == Tk::Ident || p->kind == Tk::QuotedIdent || p->text == ")"));
+               }())) {
+      size_t j = i;
+      while (j < s.size() && IsIdentChar(s[j])) ++j;
+      std::string_view run = s.substr(i, j - i);
+      auto exponentAt = [&](size_t k) {  // e[+-]digits at s[k]
+        if (k >= s.size() || (s[k] != 'e' && s[k] != 'E')) return size_t(0);
+        size_t m = k + 1;
+        if (m < s.size() && (s[m] == '+' || s[m] == '-')) ++m;
+        if (m >= s.size() || !IsDigit(s[m])) return size_t(0);
+        while (m < s.size() && IsDigit(s[m])) ++m;
+        return m;
+      };
+      const bool allDigits = std::all_of(run.begin(), run.end(), IsDigit);
+      if (allDigits) {
+        i = j;
+        if (i < s.size() && s[i] == '.') {
+          ++i;
+          while (i < s.size() && IsDigit(s[i])) ++i;
+        }
+        if (size_t e = exponentAt(i)) i = e;
+        push(Tk::Number);
+      } else {
+        // 1e5, 1e-5, 0x1F are numbers; any other run that begins with a digit is a name.
+        size_t d = i;
+        while (d < s.size() && IsDigit(s[d])) ++d;
+        size_t e = exponentAt(d);
+        if (e != 0 && (e >= j || !IsIdentChar(s[e]))) {
+          i = e;
+          push(Tk::Number);
+        } else if (run.size() > 2 && run[0] == '0' && (run[1] == 'x') &&
+                   std::all_of(run.begin() + 2, run.end(), IsHexDigit)) {
+          i = j;
+          push(Tk::Number);
+        } else {
+          i = j;
+          push(Tk::Ident);
+        }
+      }
+    } else if (IsIdentChar(c)) {
+      while (i < s.size() && IsIdentChar(s[i])) ++i;
+      std::string_view run = s.substr(start, i - start);
+      if (i < s.size() && s[i] == '\'' && (run == "x" || run == "X")) {
+        const size_t end = s.find('\'', i + 1);
+        if (end == std::string_view::npos) Refuse("Unterminated text literal in the statement");
+        i = end + 1;
+        push(Tk::Hex);
+      } else if (i < s.size() && s[i] == '\'' && (run == "n" || run == "N")) {
+        std::string v = ReadQuoted(s, i, true);
+        push(Tk::String, std::move(v));
+      } else {
+        push(Tk::Ident);
+      }
+    } else {
+      static constexpr std::string_view kOps[] = {"<=>", "<=", ">=", "<>", "!=", "||",
+                                                  "&&",  "<<", ">>", ":=", "=="};
+      size_t len = 1;
+      for (auto op : kOps) {
+        if (s.substr(i, op.size()) == op) {
+          len = op.size();
+          break;
+        }
+      }
+      i += len;
+      push(Tk::Op);
+    }
+  }
+  return t;
+}
+
+std::string SqliteLiteral(const std::string& v) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  if (v.find('\0') != std::string::npos) {
+    // SQLite's text literals cannot hold NUL; a blob cast to text keeps every byte.
+    std::string out = "(CAST(X'";
+    for (unsigned char b : v) {
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    }
+    return out + "' AS TEXT))";
+  }
+  std::string out = "'";
+  for (char c : v) {
+    if (c == '\'') out += '\'';
+    out += c;
+  }
+  return out + "'";
+}
+
+std::string DoubleQuoted(std::string_view name) {
+  std::string out = "\"";
+  for (char c : name) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+class Translator {
+ public:
+  explicit Translator(std::string_view sql) : tokens_(Tokenize(sql)) {
+    out_.resize(tokens_.size());
+    after_.resize(tokens_.size());
+    for (size_t i = 0; i < tokens_.size(); ++i) {
+      out_[i] = std::string(tokens_[i].text);
+      if (tokens_[i].kind != Tk::Space && tokens_[i].kind != Tk::Comment) sig_.push_back(i);
+    }
+  }
+
+  Translation Run() {
+    Translation r;
+    CutAtSemicolon();
+    if (sig_.empty()) return r;
+    DefaultForms(r);
+    Negations();
+    if (IsIdent(0, "SET")) {
+      if (sig_.size() > 1 && Tok(1).kind == Tk::Variable) return Assignment(std::move(r));
+      if (IsIdent(1, "NAMES") || IsIdent(1, "CHARACTER") || IsIdent(1, "CHARSET")) {
+        r.NoOp = true;
+        return r;
+      }
+    }
+    if (IsIdent(0, "START") && IsIdent(1, "TRANSACTION") && sig_.size() == 2) {
+      r.Sql = "BEGIN";
+      return r;
+    }
+    if (IsIdent(0, "CREATE")) CreateTable();
+    if (IsIdent(0, "ALTER") && IsIdent(1, "TABLE")) AlterTable();
+    if (IsIdent(0, "SELECT")) SelectHints(r);
+    r.Sql = Join(0, tokens_.size());
+    return r;
+  }
+
+ private:
+  const Token& Tok(size_t sigPos) const { return tokens_[sig_[sigPos]]; }
+  bool IsIdent(size_t sigPos, std::string_view word) const {
+    return sigPos < sig_.size() && Tok(sigPos).kind == Tk::Ident &&
+           EqNoCase(Tok(sigPos).text, word);
+  }
+  bool IsOp(size_t sigPos, std::string_view op) const {
+    return sigPos < sig_.size() && Tok(sigPos).kind == Tk::Op && Tok(sigPos).text == op;
+  }
+  bool IsAnyIdent(size_t sigPos, std::initializer_list<std::string_view> words) const {
+    for (auto w : words)
+      if (IsIdent(sigPos, w)) return true;
+    return false;
+  }
+  void Drop(size_t sigPos) { out_[sig_[sigPos]].clear(); }
+
+  // One statement only; a final ";" and what follows it (blanks, comments) are dropped.
+  void CutAtSemicolon() {
+    for (size_t k = 0; k < sig_.size(); ++k) {
+      if (!IsOp(k, ";")) continue;
+      if (k + 1 < sig_.size()) Refuse("Only one statement can be run at a time");
+      out_[sig_[k]].clear();
+      sig_.pop_back();
+      return;
+    }
+  }
+
+  void DefaultForms(Translation& r) {
+    for (size_t i = 0; i < tokens_.size(); ++i) {
+      const Token& t = tokens_[i];
+      switch (t.kind) {
+        case Tk::String:
+          out_[i] = SqliteLiteral(t.value);
+          break;
+        case Tk::QuotedIdent:
+          out_[i] = DoubleQuoted(t.value);
+          break;
+        case Tk::Ident:
+          if (IsDigit(t.text[0])) out_[i] = DoubleQuoted(t.text);
+          break;
+        case Tk::Comment:
+          if (t.text[0] == '#') out_[i] = "--" + std::string(t.text.substr(1));
+          break;
+        case Tk::Variable: {
+          auto it = std::find(r.Variables.begin(), r.Variables.end(), t.value);
+          if (it == r.Variables.end()) it = r.Variables.insert(r.Variables.end(), t.value);
+          out_[i] = "?" + std::to_string(it - r.Variables.begin() + 1);
+          break;
+        }
+        case Tk::Op:
+          if (t.text == "||") out_[i] = " OR ";
+          if (t.text == "&&") out_[i] = " AND ";
+          if (t.text == "<=>") out_[i] = " IS ";
+          break;
+        default:
+          break;
+      }
+    }
+    for (size_t k = 0; k < sig_.size(); ++k) {
+      if (IsOp(k + 1, "(")) {
+        if (IsIdent(k, "IF")) out_[sig_[k]] = "iif";
+        if (IsIdent(k, "ISNULL")) out_[sig_[k]] = "lum_isnull";
+      }
+      if (IsIdent(k, "COLLATE") && k + 1 < sig_.size()) {
+        const std::string_view name =
+            Tok(k + 1).kind == Tk::String || Tok(k + 1).kind == Tk::QuotedIdent ? Tok(k + 1).value
+                                                                                : Tok(k + 1).text;
+        if (EndsWithNoCase(name, "_bin") || EqNoCase(name, "binary")) {
+          out_[sig_[k + 1]] = "BINARY";
+        } else if (EndsWithNoCase(name, "_ci") || EqNoCase(name, "nocase")) {
+          out_[sig_[k + 1]] = "NOCASE";
+        }
+      }
+    }
+  }
+
+  size_t Matching(size_t open) const {
+    int depth = 0;
+    for (size_t k = open; k < sig_.size(); ++k) {
+      if (IsOp(k, "(")) ++depth;
+      if (IsOp(k, ")") && --depth == 0) return k;
+    }
+    Refuse("Unbalanced parentheses in the statement");
+  }
+
+  // The last significant position of the operand that begins at `k`.
+  size_t OperandEnd(size_t k) const {
+    if (k >= sig_.size()) Refuse("\"!\" without an operand in the statement");
+    if (IsOp(k, "!") || IsOp(k, "-") || IsOp(k, "+") || IsOp(k, "~")) return OperandEnd(k + 1);
+    if (IsOp(k, "(")) return Matching(k);
+    if (Tok(k).kind == Tk::Ident || Tok(k).kind == Tk::QuotedIdent) {
+      size_t p = k;
+      while (IsOp(p + 1, ".") && p + 2 < sig_.size() &&
+             (Tok(p + 2).kind == Tk::Ident || Tok(p + 2).kind == Tk::QuotedIdent)) {
+        p += 2;
+      }
+      if (IsOp(p + 1, "(")) return Matching(p + 1);
+      return p;
+    }
+    return k;
+  }
+
+  // MySQL's "!" binds tighter than NOT: !a = 1 is (NOT a) = 1.
+  void Negations() {
+    for (size_t k = 0; k < sig_.size(); ++k) {
+      if (!IsOp(k, "!")) continue;
+      const size_t end = OperandEnd(k + 1);
+      out_[sig_[k]] = "(NOT ";
+      after_[sig_[end]] += ")";
+    }
+  }
+
+  Translation Assignment(Translation r) {
+    std::string select = "SELECT ";
+    size_t k = 1;
+    while (k < sig_.size()) {
+      if (Tok(k).kind != Tk::Variable || !(IsOp(k + 1, "=") || IsOp(k + 1, ":="))) {
+        Refuse("SET expects @name = value");
+      }
+      r.Assigned.push_back(Tok(k).value);
+      const size_t from = k + 2;
+      size_t to = from;
+      int depth = 0;
+      while (to < sig_.size() && !(depth == 0 && IsOp(to, ","))) {
+        if (IsOp(to, "(")) ++depth;
+        if (IsOp(to, ")")) --depth;
+        ++to;
+      }
+      if (to == from) Refuse("SET expects @name = value");
+      if (r.Assigned.size() > 1) select += ", ";
+      select += Join(sig_[from], sig_[to - 1] + 1);
+      k = to + 1;
+    }
+    // The variables bound in the select are those of the values only; renumber from the text.
+    r.Sql = select;
+    return r;
+  }
+
+  bool IsTextType(size_t k) const {
+    return IsAnyIdent(k, {"CHAR", "VARCHAR", "TEXT", "TINYTEXT", "MEDIUMTEXT", "LONGTEXT", "NCHAR",
+                          "NVARCHAR", "CHARACTER", "NATIONAL", "ENUM", "SET"});
+  }
+
+  // One column definition at [a, b] (significant positions, inclusive).
+  void ColumnDefinition(size_t a, size_t b) {
+    size_t k = a + 1;  // after the name
+    if (k > b || Tok(k).kind != Tk::Ident) return;
+    const size_t typeStart = k;
+    const bool textType = IsTextType(k);
+    const bool enumType = IsAnyIdent(k, {"ENUM", "SET"});
+    size_t typeEnd = k;
+    ++k;
+    while (k <= b) {
+      if (IsOp(k, "(")) {
+        const size_t close = Matching(k);
+        if (enumType) {
+          for (size_t m = k; m <= close; ++m) Drop(m);
+        }
+        typeEnd = close;
+        k = close + 1;
+      } else if (IsAnyIdent(k, {"UNSIGNED", "SIGNED", "ZEROFILL", "PRECISION", "VARYING", "VARCHAR",
+                                "CHAR", "CHARACTER"}) &&
+                 !(IsIdent(k, "CHARACTER") && IsIdent(k + 1, "SET"))) {
+        typeEnd = k++;
+      } else {
+        break;
+      }
+    }
+    if (enumType) out_[sig_[typeStart]] = "TEXT";
+    bool hasCollate = false, autoIncrement = false;
+    for (; k <= b; ++k) {
+      if (IsIdent(k, "COLLATE")) {
+        hasCollate = true;
+      } else if (IsIdent(k, "CHARACTER") && IsIdent(k + 1, "SET") && k + 2 <= b) {
+        Drop(k), Drop(k + 1), Drop(k + 2);
+        k += 2;
+      } else if (IsIdent(k, "CHARSET") && k + 1 <= b) {
+        Drop(k), Drop(k + 1);
+        ++k;
+      } else if (IsIdent(k, "COMMENT") && k + 1 <= b) {
+        Drop(k), Drop(k + 1);
+        ++k;
+      } else if (IsIdent(k, "AUTO_INCREMENT")) {
+        Drop(k);
+        autoIncrement = true;
+      } else if (IsIdent(k, "ON") && IsIdent(k + 1, "UPDATE") && k + 2 <= b) {
+        Drop(k), Drop(k + 1), Drop(k + 2);
+        k += 2;
+        if (IsOp(k + 1, "(") && IsOp(k + 2, ")")) Drop(k + 1), Drop(k + 2), k += 2;
+      }
+    }
+    if (autoIncrement) {
+      // Only an INTEGER PRIMARY KEY numbers itself in SQLite.
+      for (size_t m = typeStart; m <= typeEnd; ++m) Drop(m);
+      out_[sig_[typeStart]] = "INTEGER";
+    } else if (textType && !hasCollate) {
+      after_[sig_[typeEnd]] += " COLLATE NOCASE";
+    }
+  }
+
+  void CreateTable() {
+    size_t k = 1;
+    if (IsAnyIdent(k, {"TEMPORARY", "TEMP"})) ++k;
+    if (!IsIdent(k, "TABLE")) return;
+    size_t open = k + 1;
+    while (open < sig_.size() && !IsOp(open, "(")) ++open;
+    if (open >= sig_.size()) return;
+    const size_t close = Matching(open);
+    for (size_t m = close + 1; m < sig_.size(); ++m)
+      if (IsAnyIdent(m, {"AS", "SELECT", "LIKE"})) return;
+    // Each definition between depth-1 commas.
+    size_t a = open + 1;
+    int depth = 0;
+    std::vector<std::pair<size_t, size_t>> parts;
+    for (size_t m = open + 1; m <= close; ++m) {
+      if (IsOp(m, "(")) ++depth;
+      if (IsOp(m, ")")) --depth;
+      if ((depth == 0 && IsOp(m, ",")) || m == close) {
+        if (m > a) parts.emplace_back(a, m - 1);
+        a = m + 1;
+      }
+    }
+    bool keptAny = false;
+    for (auto [first, last] : parts) {
+      if (IsAnyIdent(first, {"KEY", "INDEX", "FULLTEXT", "SPATIAL"})) {
+        // Secondary indexes are not part of a SQLite table definition.
+        for (size_t m = first; m <= last; ++m) Drop(m);
+        if (first - 1 > open) {
+          if (keptAny) Drop(first - 1);  // its leading comma
+        } else if (last + 1 < close) {
+          Drop(last + 1);  // first definition: its trailing comma
+        }
+        continue;
+      }
+      keptAny = true;
+      if (IsIdent(first, "UNIQUE")) {
+        size_t m = first + 1;
+        if (IsAnyIdent(m, {"KEY", "INDEX"})) Drop(m++);
+        if (m <= last && !IsOp(m, "(")) Drop(m);  // the index name
+        continue;
+      }
+      if (IsAnyIdent(first, {"PRIMARY", "CONSTRAINT", "FOREIGN", "CHECK"})) continue;
+      ColumnDefinition(first, last);
+    }
+    // Table options (ENGINE=..., DEFAULT CHARSET=...) mean nothing here.
+    for (size_t m = close + 1; m < sig_.size(); ++m) Drop(m);
+  }
+
+  void AlterTable() {
+    size_t k = 2;
+    while (k < sig_.size() && !IsIdent(k, "ADD")) ++k;
+    if (k >= sig_.size()) return;
+    ++k;
+    if (IsIdent(k, "COLUMN")) ++k;
+    if (k >= sig_.size() ||
+        IsAnyIdent(k, {"KEY", "INDEX", "CONSTRAINT", "PRIMARY", "UNIQUE", "FOREIGN", "("})) {
+      return;
+    }
+    size_t last = sig_.size() - 1;
+    if (last > k && IsIdent(last, "FIRST")) {
+      Drop(last--);
+    } else if (last > k + 1 && IsIdent(last - 1, "AFTER")) {
+      Drop(last), Drop(last - 1);
+      last -= 2;
+    }
+    ColumnDefinition(k, last);
+  }
+
+  void SelectHints(Translation& r) {
+    size_t k = 1;
+    while (IsAnyIdent(k, {"DISTINCT", "ALL", "DISTINCTROW", "SQL_CALC_FOUND_ROWS"})) ++k;
+    const std::initializer_list<std::string_view> kEnd = {
+        "FROM", "WHERE", "GROUP", "ORDER", "LIMIT", "HAVING", "UNION", "INTO", "WINDOW"};
+    size_t itemStart = k;
+    int depth = 0;
+    for (; k <= sig_.size(); ++k) {
+      const bool atEnd = k == sig_.size() || (depth == 0 && IsAnyIdent(k, kEnd));
+      if (!atEnd) {
+        if (IsOp(k, "(")) ++depth;
+        if (IsOp(k, ")")) --depth;
+        if (!(depth == 0 && IsOp(k, ","))) continue;
+      }
+      // The item is [itemStart, k).
+      if (IsOp(k - 1, "*")) return;  // the columns that follow are not known here
+      int type = 0;
+      if (k - itemStart >= 3 && IsOp(itemStart + 1, "(") && IsOp(itemStart + 2, ")")) {
+        const size_t rest = k - itemStart - 3;  // AS alias, alias, or nothing
+        const bool aliasOnly =
+            rest == 0 || (rest == 1) || (rest == 2 && IsIdent(itemStart + 3, "AS"));
+        if (aliasOnly) {
+          if (IsAnyIdent(itemStart, {"NOW", "SYSDATE", "LOCALTIME", "CURRENT_TIMESTAMP"})) {
+            type = adDBTimeStamp;
+          } else if (IsAnyIdent(itemStart, {"CURDATE", "CURRENT_DATE"})) {
+            type = adDBDate;
+          } else if (IsAnyIdent(itemStart, {"CURTIME", "CURRENT_TIME"})) {
+            type = adDBTime;
+          }
+        }
+      }
+      r.ColumnTypes.push_back(type);
+      NameAsWritten(itemStart, k);
+      if (atEnd) return;
+      itemStart = k + 1;
+    }
+  }
+
+  // MySQL names a select-list item without an alias by its text as written (a text literal by
+  // its value); SQLite would use the translated text, so such items get that name as an alias.
+  void NameAsWritten(size_t first, size_t end) {
+    if (end <= first) return;
+    const size_t last = end - 1;
+    const std::initializer_list<std::string_view> kOperatorWords = {
+        "AS",     "LIKE",   "IS",       "NOT",      "AND",    "OR",      "IN",    "BETWEEN",
+        "REGEXP", "DIV",    "MOD",      "XOR",      "ESCAPE", "THEN",    "ELSE",  "WHEN",
+        "CASE",   "BINARY", "INTERVAL", "DISTINCT", "RLIKE",  "COLLATE", "SOUNDS"};
+    const Tk lastKind = Tok(last).kind;
+    const bool nameLike = lastKind == Tk::Ident || lastKind == Tk::QuotedIdent;
+    if (last > first && (nameLike || lastKind == Tk::String) && IsIdent(last - 1, "AS")) return;
+    if (last > first && nameLike &&
+        !IsAnyIdent(last, {"END", "NULL", "TRUE", "FALSE", "UNKNOWN"}) &&
+        !IsAnyIdent(last - 1, kOperatorWords) &&
+        (Tok(last - 1).kind != Tk::Op || Tok(last - 1).text == ")")) {
+      return;  // "expr alias"
+    }
+    std::string name;
+    if (last == first && Tok(first).kind == Tk::String) {
+      name = Tok(first).value;
+      if (name.find('\0') != std::string::npos) return;
+    } else {
+      const std::string_view written(
+          Tok(first).text.data(),
+          static_cast<size_t>(Tok(last).text.data() + Tok(last).text.size() -
+                              Tok(first).text.data()));
+      if (Join(sig_[first], sig_[last] + 1) == written) return;
+      name = std::string(written);
+    }
+    after_[sig_[last]] += " AS " + DoubleQuoted(name);
+  }
+
+  std::string Join(size_t from, size_t to) const {
+    std::string s;
+    for (size_t i = from; i < to; ++i) {
+      const std::string& piece = out_[i];
+      if (!piece.empty() && !s.empty()) {
+        // Two minus signs or "/" "*" written next to each other would open a comment.
+        const char last = s.back(), first = piece.front();
+        if ((last == '-' && first == '-') || (last == '/' && first == '*')) s += ' ';
+      }
+      s += piece;
+      s += after_[i];
+    }
+    return s;
+  }
+
+  std::vector<Token> tokens_;
+  std::vector<size_t> sig_;
+  std::vector<std::string> out_;
+  std::vector<std::string> after_;
+};
+
+}  // namespace
+
+Translation TranslateMysql(std::string_view mysql) { return Translator(mysql).Run(); }
+
+}  // namespace lum::sqlite

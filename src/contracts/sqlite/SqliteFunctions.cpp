@@ -1,0 +1,224 @@
+#include "contracts/sqlite/SqliteFunctions.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "lumapp/base/Date.h"
+#include "lumapp/base/Regional.h"
+
+namespace lum::sqlite {
+
+namespace {
+
+// The next code point of s at i, case-folded; bytes that are not UTF-8 stand for themselves
+// above the Unicode range, so they compare equal only to the same byte.
+inline int32_t NextFolded(const uint8_t* s, int32_t& i, int32_t n) {
+  const uint8_t b = s[i];
+  if (b < 0x80) {
+    ++i;
+    return (b >= 'A' && b <= 'Z') ? b + 32 : b;
+  }
+  UChar32 c;
+  const int32_t at = i;
+  U8_NEXT(s, i, n, c);
+  if (c < 0) {
+    i = at + 1;
+    return 0x110000 + b;
+  }
+  return static_cast<int32_t>(u_foldCase(c, U_FOLD_CASE_DEFAULT));
+}
+
+std::string_view RTrimBlanks(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+int CollateNoCase(void*, int na, const void* a, int nb, const void* b) {
+  return CompareNoCasePadded(std::string_view(static_cast<const char*>(a), size_t(na)),
+                             std::string_view(static_cast<const char*>(b), size_t(nb)));
+}
+
+// A LIKE pattern compiled once per statement: folded code points, -1 for %, -2 for _.
+using Compiled = std::vector<int32_t>;
+
+Compiled Compile(std::string_view pattern, char32_t escape) {
+  Compiled out;
+  const auto* p = reinterpret_cast<const uint8_t*>(pattern.data());
+  const int32_t n = static_cast<int32_t>(pattern.size());
+  int32_t i = 0;
+  while (i < n) {
+    int32_t at = i;
+    UChar32 raw;
+    U8_NEXT(p, at, n, raw);
+    if (raw >= 0 && static_cast<char32_t>(raw) == escape && at < n) {
+      i = at;
+      out.push_back(NextFolded(p, i, n));
+      continue;
+    }
+    if (raw == '%') {
+      if (out.empty() || out.back() != -1) out.push_back(-1);
+      i = at;
+      continue;
+    }
+    if (raw == '_') {
+      out.push_back(-2);
+      i = at;
+      continue;
+    }
+    out.push_back(NextFolded(p, i, n));
+  }
+  return out;
+}
+
+bool Match(const Compiled& pat, std::string_view text) {
+  const auto* t = reinterpret_cast<const uint8_t*>(text.data());
+  const int32_t tn = static_cast<int32_t>(text.size());
+  const size_t pn = pat.size();
+  size_t p = 0, star = SIZE_MAX;
+  int32_t ti = 0, starTi = 0;
+  while (ti < tn) {
+    int32_t next = ti;
+    const int32_t c = NextFolded(t, next, tn);
+    if (p < pn && (pat[p] == -2 || pat[p] == c)) {
+      ++p;
+      ti = next;
+    } else if (p < pn && pat[p] == -1) {
+      star = p++;
+      starTi = ti;
+    } else if (star != SIZE_MAX) {
+      p = star + 1;
+      NextFolded(t, starTi, tn);
+      ti = starTi;
+    } else {
+      return false;
+    }
+  }
+  while (p < pn && pat[p] == -1) ++p;
+  return p == pn;
+}
+
+std::string_view TextArg(sqlite3_value* v) {
+  const auto* s = reinterpret_cast<const char*>(sqlite3_value_text(v));
+  return s ? std::string_view(s, size_t(sqlite3_value_bytes(v))) : std::string_view();
+}
+
+void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL ||
+      (argc == 3 && sqlite3_value_type(argv[2]) == SQLITE_NULL)) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  char32_t escape = U'\\';
+  if (argc == 3) {
+    std::string_view e = TextArg(argv[2]);
+    const auto* p = reinterpret_cast<const uint8_t*>(e.data());
+    int32_t i = 0, n = static_cast<int32_t>(e.size());
+    UChar32 c = -1;
+    if (n > 0) U8_NEXT(p, i, n, c);
+    if (c < 0 || i != n) {
+      sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+      return;
+    }
+    escape = static_cast<char32_t>(c);
+  }
+  // The pattern is usually a constant: compile it once and keep it with the statement.
+  if (argc == 2) {
+    if (auto* cached = static_cast<Compiled*>(sqlite3_get_auxdata(ctx, 0))) {
+      sqlite3_result_int(ctx, Match(*cached, TextArg(argv[1])) ? 1 : 0);
+      return;
+    }
+  }
+  Compiled pat = Compile(TextArg(argv[0]), escape);
+  const bool matched = Match(pat, TextArg(argv[1]));
+  if (argc == 2) {
+    sqlite3_set_auxdata(ctx, 0, new Compiled(std::move(pat)),
+                        [](void* p) { delete static_cast<Compiled*>(p); });
+  }
+  sqlite3_result_int(ctx, matched ? 1 : 0);
+}
+
+void IsNullFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  sqlite3_result_int(ctx, sqlite3_value_type(argv[0]) == SQLITE_NULL ? 1 : 0);
+}
+
+// MySQL's CONCAT: Null when any argument is Null.
+void ConcatFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  std::string out;
+  for (int i = 0; i < argc; ++i) {
+    if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+      sqlite3_result_null(ctx);
+      return;
+    }
+    out += TextArg(argv[i]);
+  }
+  sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
+
+enum class NowPart { DateTime, Date, Time };
+
+// "Now" comes from the library's clock, so that a fixed clock fixes the database's too.
+void NowFunction(sqlite3_context* ctx, int, sqlite3_value**) {
+  const auto part = static_cast<NowPart>(reinterpret_cast<intptr_t>(sqlite3_user_data(ctx)));
+  const CivilDateTime c = Clock::Now().Parts();
+  char buf[32];
+  int n = 0;
+  if (part == NowPart::DateTime) {
+    n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day,
+                      c.hour, c.minute, c.second);
+  } else if (part == NowPart::Date) {
+    n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", c.year, c.month, c.day);
+  } else {
+    n = std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", c.hour, c.minute, c.second);
+  }
+  sqlite3_result_text(ctx, buf, n, SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+int CompareNoCasePadded(std::string_view a, std::string_view b) {
+  a = RTrimBlanks(a);
+  b = RTrimBlanks(b);
+  const auto* pa = reinterpret_cast<const uint8_t*>(a.data());
+  const auto* pb = reinterpret_cast<const uint8_t*>(b.data());
+  const int32_t na = static_cast<int32_t>(a.size()), nb = static_cast<int32_t>(b.size());
+  int32_t i = 0, j = 0;
+  while (i < na && j < nb) {
+    const int32_t ca = NextFolded(pa, i, na);
+    const int32_t cb = NextFolded(pb, j, nb);
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  if (i < na) return 1;
+  if (j < nb) return -1;
+  return 0;
+}
+
+bool LikeNoCase(std::string_view text, std::string_view pattern, char32_t escape) {
+  return Match(Compile(pattern, escape), text);
+}
+
+void RegisterMysqlFunctions(sqlite3* db) {
+  const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+  sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, CollateNoCase, nullptr);
+  sqlite3_create_function_v2(db, "like", 2, det, nullptr, LikeFunction, nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(db, "like", 3, det, nullptr, LikeFunction, nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(db, "lum_isnull", 1, det, nullptr, IsNullFunction, nullptr, nullptr,
+                             nullptr);
+  sqlite3_create_function_v2(db, "concat", -1, det, nullptr, ConcatFunction, nullptr, nullptr,
+                             nullptr);
+  auto now = [&](const char* name, NowPart part) {
+    sqlite3_create_function_v2(db, name, 0, SQLITE_UTF8,
+                               reinterpret_cast<void*>(static_cast<intptr_t>(part)), NowFunction,
+                               nullptr, nullptr, nullptr);
+  };
+  now("now", NowPart::DateTime);
+  now("sysdate", NowPart::DateTime);
+  now("localtime", NowPart::DateTime);
+  now("curdate", NowPart::Date);
+  now("curtime", NowPart::Time);
+}
+
+}  // namespace lum::sqlite
