@@ -1,5 +1,7 @@
 #include "lumapp/routines/FrmMsgBox.h"
 
+#include <algorithm>
+
 #include "lumapp/base/Failure.h"
 #include "lumapp/routines/Dialogs.h"
 #include "lumapp/routines/LumRutinas.h"
@@ -49,7 +51,8 @@ void FrmMsgBox::Load() {
   const Button& last = buttons_.back();
   frameWidth_ = last.left + last.width + kFrameMargin;
   shapeWidth_ = frameWidth_;
-  labelWidth_ = frameWidth_ - kLogoWidth;
+  // A row narrower than the logo would give the label a negative width, which no window can take.
+  labelWidth_ = std::max(frameWidth_ - kLogoWidth, int32_t{0});
   windowWidth_ = frameWidth_ + kWindowMargin;
   default_ = cancel_ = focus_ = -1;
   loaded_ = true;

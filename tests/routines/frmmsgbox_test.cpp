@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,7 +100,7 @@ TEST_F(MsgMioTest, ButtonsAndWidthsFollowTheOptionList) {
     EXPECT_EQ(w.widths, Twips(c.captions.size(), c.buttonWidth));
     EXPECT_EQ(w.frameWidth, c.frame);
     EXPECT_EQ(w.shapeWidth, c.frame);
-    EXPECT_EQ(w.labelWidth, c.frame - 1815);
+    EXPECT_EQ(w.labelWidth, std::max(c.frame - 1815, 0));
     EXPECT_EQ(w.windowWidth, c.frame + 300);
   }
 }
