@@ -614,6 +614,14 @@ class Translator {
         (Tok(last - 1).kind != Tk::Op || Tok(last - 1).text == ")")) {
       return;  // "expr alias"
     }
+    // A column reference (t.`col`) is named by its column on both sides.
+    bool reference = true;
+    for (size_t m = first; m <= last; ++m) {
+      const Tk kind = Tok(m).kind;
+      const bool want = (m - first) % 2 == 0;  // name . name . name
+      if (want ? !(kind == Tk::Ident || kind == Tk::QuotedIdent) : !IsOp(m, ".")) reference = false;
+    }
+    if (reference && (last - first) % 2 == 0) return;
     std::string name;
     if (last == first && Tok(first).kind == Tk::String) {
       name = Tok(first).value;

@@ -1,0 +1,199 @@
+#include "contracts/sqlite/MysqlDialect.h"
+
+#include <gtest/gtest.h>
+
+#include "contracts/sqlite/SqliteFunctions.h"
+#include "lumapp/base/Failure.h"
+#include "lumapp/contracts/AdoEnums.h"
+
+namespace lum::sqlite {
+namespace {
+
+TEST(TranslateMysql, RewritesTheDialectOutsideLiteralsAndComments) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"SELECT 1", "SELECT 1"},
+      {"SELECT 'it\\'s'", "SELECT 'it''s' AS \"it's\""},
+      {"SELECT 'a''b' AS x", "SELECT 'a''b' AS x"},
+      {"SELECT \"dq\" AS x", "SELECT 'dq' AS x"},
+      {"SELECT 'back\\\\slash' AS x", "SELECT 'back\\slash' AS x"},
+      {"SELECT 'tab\\tnl\\n' AS x", "SELECT 'tab\tnl\n' AS x"},
+      {"SELECT 'a\\0b' AS x", "SELECT (CAST(X'610062' AS TEXT)) AS x"},
+      {"SELECT 'x\\%y' AS x", "SELECT 'x\\%y' AS x"},
+      {"SELECT * FROM 04_cuentas", "SELECT * FROM \"04_cuentas\""},
+      {"SELECT c.1e5x FROM t c", "SELECT c.\"1e5x\" FROM t c"},
+      {"SELECT 1e5, 1.5e-3, 0x1F, .5", "SELECT 1e5, 1.5e-3, 0x1F, .5"},
+      {"SELECT `my col` FROM `t``x`", "SELECT \"my col\" FROM \"t`x\""},
+      {"SELECT a FROM t WHERE !(c.FormEspecifico)",
+       "SELECT a FROM t WHERE (NOT (c.FormEspecifico))"},
+      {"SELECT a FROM t WHERE !x = 1", "SELECT a FROM t WHERE (NOT x) = 1"},
+      {"SELECT a FROM t WHERE !f(x, y) AND !!b",
+       "SELECT a FROM t WHERE (NOT f(x, y)) AND (NOT (NOT b))"},
+      {"SELECT a FROM t WHERE a != 1", "SELECT a FROM t WHERE a != 1"},
+      {"SELECT a FROM t WHERE a || b && c", "SELECT a FROM t WHERE a  OR  b  AND  c"},
+      {"SELECT a FROM t WHERE a <=> NULL", "SELECT a FROM t WHERE a  IS  NULL"},
+      {"SELECT IF(a, 1, 2) AS v FROM t", "SELECT iif(a, 1, 2) AS v FROM t"},
+      {"SELECT ISNULL(a) v FROM t", "SELECT lum_isnull(a) v FROM t"},
+      {"SELECT IF(a, 1, 2) FROM t", "SELECT iif(a, 1, 2) AS \"IF(a, 1, 2)\" FROM t"},
+      {"SELECT 1 -- note: 'x\\'\nFROM t", "SELECT 1 -- note: 'x\\'\nFROM t"},
+      {"SELECT 1 # it's a comment", "SELECT 1 -- it's a comment"},
+      {"SELECT /* !x 'y */ 1", "SELECT /* !x 'y */ 1"},
+      {"SELECT 1--1", "SELECT 1- -1 AS \"1--1\""},
+      {"SELECT 'if(' AS x", "SELECT 'if(' AS x"},
+      {"SELECT 'ok';", "SELECT 'ok' AS \"ok\""},
+      {"UPDATE t SET a = N'x'", "UPDATE t SET a = 'x'"},
+      {"SELECT X'00ff' AS b", "SELECT X'00ff' AS b"},
+      {"START TRANSACTION", "BEGIN"},
+      {"SELECT a COLLATE utf8mb4_general_ci FROM t",
+       "SELECT a COLLATE NOCASE AS \"a COLLATE utf8mb4_general_ci\" FROM t"},
+      {"SELECT a COLLATE utf8mb4_bin FROM t",
+       "SELECT a COLLATE BINARY AS \"a COLLATE utf8mb4_bin\" FROM t"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(TranslateMysql(c.in).Sql, c.out);
+  }
+}
+
+// Blanks left where words were dropped do not matter.
+std::string Squeezed(std::string s) {
+  std::string out;
+  for (char c : s) {
+    if (c == ' ' && (out.empty() || out.back() == ' ' || out.back() == '(')) continue;
+    if ((c == ')' || c == ',') && !out.empty() && out.back() == ' ') out.pop_back();
+    out += c;
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+TEST(TranslateMysql, MakesMysqlTableDefinitionsWorkAlike) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(30), memo TEXT)",
+       "CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(30) COLLATE NOCASE, memo TEXT COLLATE "
+       "NOCASE)"},
+      {"CREATE TABLE t (c CHAR(2) COLLATE utf8mb4_bin)",
+       "CREATE TABLE t (c CHAR(2) COLLATE BINARY)"},
+      {"CREATE TABLE t (id INT(11) NOT NULL AUTO_INCREMENT, PRIMARY KEY (id)) ENGINE=InnoDB "
+       "DEFAULT CHARSET=utf8mb4",
+       "CREATE TABLE t (id INTEGER NOT NULL , PRIMARY KEY (id)) "},
+      {"CREATE TABLE t (a VARCHAR(5) CHARACTER SET utf8mb4 COMMENT 'x', KEY ix (a))",
+       "CREATE TABLE t (a VARCHAR(5) COLLATE NOCASE   )"},
+      {"CREATE TABLE t (KEY ix (a), a INT)", "CREATE TABLE t ( a INT)"},
+      {"CREATE TABLE t (a INT, UNIQUE KEY u (a))", "CREATE TABLE t (a INT, UNIQUE   (a))"},
+      {"CREATE TABLE t (s ENUM('a','b') NOT NULL)",
+       "CREATE TABLE t (s TEXT COLLATE NOCASE NOT NULL)"},
+      {"CREATE TABLE t (d DATETIME DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP)",
+       "CREATE TABLE t (d DATETIME DEFAULT CURRENT_TIMESTAMP )"},
+      {"ALTER TABLE campos ADD COLUMN ValorST decimal(19,4) default '0.0000';",
+       "ALTER TABLE campos ADD COLUMN ValorST decimal(19,4) default '0.0000'"},
+      {"ALTER TABLE t ADD n VARCHAR(9) AFTER id",
+       "ALTER TABLE t ADD n VARCHAR(9) COLLATE NOCASE  "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(Squeezed(TranslateMysql(c.in).Sql), Squeezed(c.out));
+  }
+}
+
+TEST(TranslateMysql, NumbersVariablesOncePerNameIgnoringCase) {
+  const Translation t = TranslateMysql("SELECT IF(@StBD, IdxST, IndexC), @x, @stbd, @`Other one`");
+  EXPECT_EQ(t.Sql,
+            "SELECT iif(?1, IdxST, IndexC) AS \"IF(@StBD, IdxST, IndexC)\", ?2 AS \"@x\", ?1 AS "
+            "\"@stbd\", ?3 AS \"@`Other one`\"");
+  EXPECT_EQ(t.Variables, (std::vector<std::string>{"stbd", "x", "other one"}));
+  EXPECT_TRUE(t.Assigned.empty());
+}
+
+TEST(TranslateMysql, SetBecomesASelectOfTheValues) {
+  const Translation t = TranslateMysql("SET @StBD = -1, @b := CONCAT('a', @StBD)");
+  EXPECT_EQ(t.Sql, "SELECT -1, CONCAT('a', ?1)");
+  EXPECT_EQ(t.Assigned, (std::vector<std::string>{"stbd", "b"}));
+  EXPECT_TRUE(TranslateMysql("SET NAMES utf8mb4").NoOp);
+  try {
+    TranslateMysql("SET @a");
+    FAIL();
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.Number(), err::ProviderError);
+  }
+}
+
+TEST(TranslateMysql, HintsDateFunctionsInTheSelectList) {
+  EXPECT_EQ(TranslateMysql("SELECT NOW(), 1, CURDATE() AS d, CURTIME() t, NOW() + 0").ColumnTypes,
+            (std::vector<int>{adDBTimeStamp, 0, adDBDate, adDBTime, 0}));
+  // After a star the positions are unknown.
+  EXPECT_EQ(TranslateMysql("SELECT NOW(), t.*, NOW() FROM t").ColumnTypes,
+            (std::vector<int>{adDBTimeStamp}));
+}
+
+TEST(TranslateMysql, RefusesWhatCannotBeRead) {
+  const char* bad[] = {"SELECT 'open",       "SELECT \"open", "SELECT `open", "SELECT 1 /* open",
+                       "SELECT 1; SELECT 2", "SELECT (1",     "SELECT !",     "SELECT 'a\\'"};
+  for (const char* sql : bad) {
+    SCOPED_TRACE(sql);
+    try {
+      TranslateMysql(sql);
+      FAIL() << "accepted";
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.Number(), err::ProviderError);
+    }
+  }
+  EXPECT_EQ(TranslateMysql("  -- only a comment\n;").Sql, "");
+}
+
+TEST(NoCaseComparison, FoldsUnicodeAndIgnoresTrailingBlanks) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int want;
+  } cases[] = {
+      {"abc", "ABC", 0}, {"ÑANDÚ", "ñandú", 0}, {"straße", "STRASSE", 1},
+      {"a", "a  ", 0},   {" a", "a", -1},       {"a", "b", -1},
+      {"B", "a", 1},     {"", "", 0},           {"Σίσυφος", "ΣΊΣΥΦΟΣ", 0},
+      {"ab", "abc", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    const int got = CompareNoCasePadded(c.a, c.b);
+    EXPECT_EQ((got > 0) - (got < 0), c.want);
+  }
+}
+
+TEST(NoCaseLike, MatchesWildcardsAndEscapesIgnoringCase) {
+  struct Case {
+    const char* text;
+    const char* pattern;
+    bool want;
+  } cases[] = {
+      {"ÑANDÚ", "%ñandú%", true},
+      {"El ñandú corre", "%ÑANDÚ%", true},
+      {"abc", "a_c", true},
+      {"abc", "a_", false},
+      {"abc", "%", true},
+      {"", "%", true},
+      {"", "_", false},
+      {"a_c", "a\\_c", true},
+      {"abc", "a\\_c", false},
+      {"100%", "100\\%", true},
+      {"1000", "100\\%", false},
+      {"ñu", "_u", true},
+      {"aXbXc", "a%b%c", true},
+      {"aXbXd", "a%b%c", false},
+      {"mississippi", "%iss%ppi", true},
+      {"abc", "ABC", true},
+      {"abc ", "abc", false},
+      {"a\\b", "a\\\\b", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " LIKE " + c.pattern);
+    EXPECT_EQ(LikeNoCase(c.text, c.pattern), c.want);
+  }
+  EXPECT_TRUE(LikeNoCase("a%", "a|%", U'|'));
+  EXPECT_FALSE(LikeNoCase("ab", "a|%", U'|'));
+}
+
+}  // namespace
+}  // namespace lum::sqlite

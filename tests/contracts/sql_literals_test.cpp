@@ -1,0 +1,101 @@
+#include "lumapp/contracts/SqlLiterals.h"
+
+#include <gtest/gtest.h>
+
+#include "lumapp/base/Failure.h"
+
+namespace lum {
+namespace {
+
+TEST(SqlText, EscapesEverythingThatCouldEndTheLiteral) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"", "''"},
+      {"plain", "'plain'"},
+      {"O'Brien", "'O''Brien'"},
+      {"''", "''''''"},
+      {"ends with \\", "'ends with \\\\'"},
+      {"\\'", "'\\\\'''"},
+      {std::string("a\0b", 3), "'a\\0b'"},
+      {"line\nbreak", "'line\nbreak'"},
+      {"100% _x_", "'100% _x_'"},
+      {"\"dq\"", "'\"dq\"'"},
+      {"emoji \xF0\x9F\x98\x80 ñ", "'emoji \xF0\x9F\x98\x80 ñ'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(SqlText(c.in), c.out);
+  }
+}
+
+TEST(SqlText, RefusesInvalidUtf8) {
+  for (std::string bad : {std::string("\xC3"), std::string("a\xFF"), std::string("\xED\xA0\x80"),
+                          std::string("\xC0\xAF")}) {
+    SCOPED_TRACE(testing::PrintToString(bad));
+    try {
+      SqlText(bad);
+      FAIL() << "accepted";
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.Number(), err::TypeMismatch);
+      EXPECT_NE(f.Description().find("UTF-8"), std::string::npos);
+    }
+  }
+}
+
+TEST(SqlNumber, WritesOnlyWhatReadsAsANumber) {
+  struct Case {
+    const char* in;
+    const char* out;  // nullptr: type mismatch
+  } cases[] = {
+      {"0", "0"},           {"-12", "-12"},   {"12.5", "12.5"},      {" 7 ", "7"},
+      {"+3", "3"},          {".5", ".5"},     {"5.", "5."},          {"1e10", "1e10"},
+      {"1.5E-3", "1.5E-3"}, {"", nullptr},    {" ", nullptr},        {"1,5", nullptr},
+      {"1.2.3", nullptr},   {"abc", nullptr}, {"1 OR 1=1", nullptr}, {"0x10", nullptr},
+      {"1e", nullptr},      {"--1", nullptr}, {"-", nullptr},        {".", nullptr},
+      {"1;DROP", nullptr},  {"NaN", nullptr}, {"inf", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    if (c.out) {
+      EXPECT_EQ(SqlNumber(std::string_view(c.in)), c.out);
+    } else {
+      try {
+        SqlNumber(std::string_view(c.in));
+        FAIL() << "accepted";
+      } catch (const Failure& f) {
+        EXPECT_EQ(f.Number(), err::TypeMismatch);
+      }
+    }
+  }
+}
+
+TEST(SqlNumber, WritesVariantsWithAPointWhateverTheRegion) {
+  EXPECT_EQ(SqlNumber(Variant(int32_t(-7))), "-7");
+  EXPECT_EQ(SqlNumber(Variant(int16_t(300))), "300");
+  EXPECT_EQ(SqlNumber(Variant(uint8_t(255))), "255");
+  EXPECT_EQ(SqlNumber(Variant(2.5)), "2.5");
+  EXPECT_EQ(SqlNumber(Variant(0.1f)), "0.1");
+  EXPECT_EQ(SqlNumber(Variant(true)), "-1");
+  EXPECT_EQ(SqlNumber(Variant("42")), "42");
+  struct Bad {
+    Variant v;
+    int32_t number;
+  } bad[] = {{Variant(Null), err::InvalidUseOfNull},
+             {Variant(), err::TypeMismatch},
+             {Variant("x"), err::TypeMismatch},
+             {Variant(Date::FromParts(2024, 1, 2)), err::TypeMismatch},
+             {Variant(1.0 / 0.0), err::TypeMismatch}};
+  for (const auto& b : bad) {
+    SCOPED_TRACE(static_cast<int>(b.v.Type()));
+    try {
+      SqlNumber(b.v);
+      FAIL() << "accepted";
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.Number(), b.number);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lum
