@@ -91,14 +91,14 @@ TEST(ConfigSeccion, LoadingAgainReplacesEverything) {
 TEST(ConfigSeccion, MalformedLinesAreSkippedAndListed) {
   cConfigSeccion c;
   c.Cargar(
-      "Bien=1\n"                 // 1
-      "sin igual\n"              // 2
-      "=valor sin clave\n"       // 3
-      "Bien=otra vez\n"          // 4
-      "[SECCION2]\n"             // 5
-      "Roto=\xC3\x28\n"          // 6: invalid UTF-8
-      "   =   \n"                // 7
-      "Ultima=ok");              // 8, no final line break
+      "Bien=1\n"            // 1
+      "sin igual\n"         // 2
+      "=valor sin clave\n"  // 3
+      "Bien=otra vez\n"     // 4
+      "[SECCION2]\n"        // 5
+      "Roto=\xC3\x28\n"     // 6: invalid UTF-8
+      "   =   \n"           // 7
+      "Ultima=ok");         // 8, no final line break
   struct Case {
     int32_t line;
     const char* reason;

@@ -93,8 +93,7 @@ TEST_F(LectorRecursos, NamesOutsideTheBasePathAreRefused) {
       ADD_FAILURE() << "not refused";
     } catch (const Failure& f) {
       EXPECT_EQ(f.Number(), err::InvalidArgument);
-      EXPECT_EQ(f.Description(),
-                "The resource name \"" + k.name + "\" is refused: " + k.why);
+      EXPECT_EQ(f.Description(), "The resource name \"" + k.name + "\" is refused: " + k.why);
     }
   }
 }

@@ -9,21 +9,21 @@ namespace lum {
 namespace {
 
 const char* const kTexto =
-    "; form FACTURA\n"        // 1
-    "suelto=antes\n"          // 2: before any header, in no section
-    "[GENERAL]\n"             // 3
-    "FormPrg=FACT\n"          // 4
-    "Filtro=FECHA|MESACT\n"   // 5
-    "  [ Seccion1 ]  \n"      // 6
-    "Titulo=Cabecera\n"       // 7
-    "\n"                      // 8
-    "[SECCION2]\n"            // 9
-    "[ITEMS]\n"               // 10
-    "VistaLst=v_items\n"      // 11
-    "[general]\n"             // 12: repeated
-    "FormPrg=OTRO\n"          // 13
-    "[SQLDEF]\n"              // 14
-    "Lista=SELECT 1";         // 15
+    "; form FACTURA\n"       // 1
+    "suelto=antes\n"         // 2: before any header, in no section
+    "[GENERAL]\n"            // 3
+    "FormPrg=FACT\n"         // 4
+    "Filtro=FECHA|MESACT\n"  // 5
+    "  [ Seccion1 ]  \n"     // 6
+    "Titulo=Cabecera\n"      // 7
+    "\n"                     // 8
+    "[SECCION2]\n"           // 9
+    "[ITEMS]\n"              // 10
+    "VistaLst=v_items\n"     // 11
+    "[general]\n"            // 12: repeated
+    "FormPrg=OTRO\n"         // 13
+    "[SQLDEF]\n"             // 14
+    "Lista=SELECT 1";        // 15
 
 TEST(SeccionesTexto, CutsEachSectionByName) {
   cSeccionesTexto st;
@@ -71,9 +71,9 @@ TEST(SeccionesTexto, BrokenHeadersDoNotStartSections) {
   cSeccionesTexto st;
   const char* text =
       "[A]\n"
-      "[]\n"        // no name: listed, and it ends section A
+      "[]\n"  // no name: listed, and it ends section A
       "x=1\n"
-      "[B\n"        // not a header: an ordinary line of the section before
+      "[B\n"  // not a header: an ordinary line of the section before
       "[C]\n"
       "y=2\n";
   EXPECT_EQ(st.Seccion(text, "A"), "");
