@@ -131,7 +131,7 @@ TEST(TranslateMysql, HintsDateFunctionsInTheSelectList) {
 
 TEST(TranslateMysql, RefusesWhatCannotBeRead) {
   const char* bad[] = {"SELECT 'open",       "SELECT \"open", "SELECT `open", "SELECT 1 /* open",
-                       "SELECT 1; SELECT 2", "SELECT !(1",     "SELECT !",     "SELECT 'a\\'"};
+                       "SELECT 1; SELECT 2", "SELECT !(1",    "SELECT !",     "SELECT 'a\\'"};
   for (const char* sql : bad) {
     SCOPED_TRACE(sql);
     try {
