@@ -1,6 +1,7 @@
 // cEntornoDatos: statement execution reporting success, recordset opening, and its refusals.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "lumapp/base/Convert.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "lumapp/base/Convert.h"
 #include "lumapp/base/Failure.h"
