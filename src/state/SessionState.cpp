@@ -3,10 +3,6 @@
 #include "lumapp/contracts/companions/cGlobales.h"
 #include "lumapp/contracts/companions/cLectorRecursos.h"
 #include "lumapp/contracts/companions/cSeccionesTexto.h"
-// Complete types for the shared members, so that ~SessionState can release them.
-#include "lumapp/contracts/companions/cEntornoDatos.h"
-#include "lumapp/contracts/companions/cParametros.h"
-#include "lumapp/routines/Dialogs.h"
 
 namespace lum {
 
