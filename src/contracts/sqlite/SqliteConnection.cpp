@@ -230,7 +230,8 @@ void SqliteConnection::Query(std::string_view sql, RowSink& sink) {
                                     nullptr, nullptr, &notNull, &primaryKey, nullptr);
     }
     infos[size_t(i)].Name = sqlite3_column_name(st.get(), i);
-    infos[size_t(i)].Attributes = (notNull ? 0 : 1) | (primaryKey ? 2 : 0);  // completed below
+    // A key is never Null, as in MySQL (SQLite itself would allow it on a non-integer key).
+    infos[size_t(i)].Attributes = (notNull || primaryKey ? 0 : 1) | (primaryKey ? 2 : 0);
   }
 
   auto describe = [&] {
