@@ -189,11 +189,16 @@ MariadbConnection::MariadbConnection(const db::ConnectionUrl& url) {
   if (!mysql_real_connect(mysql_, host, url.User.empty() ? nullptr : url.User.c_str(),
                           url.Password ? url.Password->c_str() : nullptr,
                           url.Database.empty() ? nullptr : url.Database.c_str(), url.Port,
-                          url.Socket.empty() ? nullptr : url.Socket.c_str(), CLIENT_FOUND_ROWS)) {
-    Fail();
+                          url.Socket.empty() ? nullptr : url.Socket.c_str(), CLIENT_FOUND_ROWS) ||
+      // The literal writer escapes backslashes; NO_BACKSLASH_ESCAPES would keep them doubled.
+      mysql_query(mysql_,
+                  "SET SESSION sql_mode = REPLACE(@@sql_mode, 'NO_BACKSLASH_ESCAPES', '')")) {
+    // No destructor runs for a constructor that throws: release the handle here.
+    std::string msg = mysql_error(mysql_);
+    if (msg.empty()) msg = "MariaDB error " + std::to_string(mysql_errno(mysql_));
+    Close();
+    Raise(err::ProviderError, std::move(msg));
   }
-  // The literal writer escapes backslashes; a server-side NO_BACKSLASH_ESCAPES would double them.
-  Execute("SET SESSION sql_mode = REPLACE(@@sql_mode, 'NO_BACKSLASH_ESCAPES', '')");
   MY_CHARSET_INFO cs;
   mysql_get_character_set_info(mysql_, &cs);
   if (cs.mbmaxlen) mbMaxLen_ = cs.mbmaxlen;
