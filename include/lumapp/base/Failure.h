@@ -22,6 +22,8 @@ inline constexpr int32_t OperationNotAllowed = 3219; // not allowed in this cont
 inline constexpr int32_t ObjectClosed = 3704;        // the object is closed
 inline constexpr int32_t ObjectOpen = 3705;          // the object is already open
 inline constexpr int32_t NoSourceOrConnection = 3709;  // no columns / no usable connection
+inline constexpr int32_t AlreadyInCollection = 3367;   // a column of that name exists already
+inline constexpr int32_t MultipleStepErrors = -2147217887;  // a value does not fit its column
 inline constexpr int32_t ProviderError = -2147467259;  // the database refused a statement (ADO's E_FAIL)
 }  // namespace err
 

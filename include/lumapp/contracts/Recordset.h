@@ -36,8 +36,8 @@ class Field {
   uint8_t NumericScale() const;
   int32_t Index() const { return index_; }  // 0-based
 
-  Variant Value() const;           // 3021 with no current row
-  void Value(const Variant& v);    // converted to the column's type; fails when it does not fit
+  Variant Value() const;         // 3021 with no current row
+  void Value(const Variant& v);  // converted to the column's type; fails when it does not fit
 
  private:
   friend class Fields;
@@ -82,8 +82,7 @@ class Recordset : public Object {
   // Opening and closing.
   void Open();  // no source: an empty writable recordset of the appended columns
   void Open(std::string_view sql, const ConnectionPtr& connection,
-            int cursorType = adOpenUnspecified, int lockType = adLockUnspecified,
-            int options = -1);
+            int cursorType = adOpenUnspecified, int lockType = adLockUnspecified, int options = -1);
   void Open(Stream& stream);  // rows written by Save; damaged data fails, never crashes
   void Close();
   int State() const;  // ObjectStateEnum
@@ -138,6 +137,13 @@ class Recordset : public Object {
   friend class Field;
   friend class lum::Fields;
   void CheckOpen() const;
+  void CheckClosed() const;                      // 3705 while open
+  void Attach(std::shared_ptr<RowStore> store);  // opens on these rows, at the first one
+  void ToFirst();
+  uint32_t VisibleCount() const;
+  uint32_t RowAt(uint32_t position) const;
+  uint32_t CurrentRow() const;                         // 3021 with no current row
+  uint32_t PositionOf(const Variant& bookmark) const;  // 3001 for a bad or hidden bookmark
 
   lum::Fields fields_;
   std::shared_ptr<RowStore> store_;

@@ -1,0 +1,79 @@
+#pragma once
+// Criteria of Filter and Find: clauses `column operator value` (= <> < > <= >= LIKE) joined by
+// AND/OR with parentheses. Values are 'text' ('' for a quote), #date#, bare numbers, True/False
+// or NULL. LIKE takes % or * for any run of characters and _ for one character. Text compares
+// without regard to letter case (full Unicode case folding).
+//
+// A criteria text is parsed once against the columns of a store; matching a row then costs no
+// allocation: ASCII text is compared byte by byte with on-the-fly lowering, other text is folded
+// into a reused per-thread buffer.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "contracts/RowStore.h"
+
+namespace lum {
+
+class Criteria {
+ public:
+  // Fails with 3001 for bad syntax or a value that does not suit its column, 3265 for an unknown
+  // column. Blank text gives criteria that match every row.
+  static Criteria Parse(std::string_view text, const RowStore& store);
+
+  bool MatchesAll() const { return root_ < 0; }
+  bool SingleClause() const { return clauses_.size() == 1; }
+
+  bool Matches(const RowStore& store, uint32_t row) const;
+  // The rows of `in` (every row of the store when `in` is null) that match, in their order.
+  std::vector<uint32_t> Select(const RowStore& store, const std::vector<uint32_t>* in) const;
+
+  enum class Op : uint8_t { Eq, Ne, Lt, Gt, Le, Ge, Like };
+
+  // One piece of a LIKE pattern.
+  struct Piece {
+    enum Kind : uint8_t { Literal, AnyRun, OneChar } kind;
+    std::string text;  // folded; Literal only
+  };
+
+  struct Clause {
+    int32_t column = -1;
+    Op op = Op::Eq;
+    bool nullValue = false;  // compared with NULL: = matches Null rows, <> the others
+    bool text = false;       // a text comparison (else by number)
+    std::string folded;      // text value, folded
+    double number = 0;
+    // LIKE: the pattern's shape decides the matcher.
+    enum class Shape : uint8_t { Exact, Prefix, Suffix, Contains, Segments, General } shape{};
+    std::vector<Piece> pieces;
+    std::vector<std::string> segments;  // Segments: literal runs between %, in order
+    bool anchoredStart = false, anchoredEnd = false;
+  };
+
+ private:
+  struct Node {
+    enum Kind : uint8_t { Leaf, And, Or } kind;
+    int32_t left = -1, right = -1;  // And/Or
+    int32_t clause = -1;            // Leaf
+  };
+  friend class CriteriaParser;
+
+  bool Eval(const RowStore& store, int32_t node, uint32_t row) const;
+  void SelectNode(const RowStore& store, int32_t node, const uint32_t* in, size_t n,
+                  std::vector<uint32_t>& out) const;
+
+  std::vector<Node> nodes_;
+  std::vector<Clause> clauses_;
+  int32_t root_ = -1;
+};
+
+// Whether `text` (raw column bytes) satisfies a text clause. Exposed for tests.
+bool MatchTextClause(const Criteria::Clause& c, std::string_view text, bool ascii);
+
+// Position of `needle` (folded, lower-case) in `hay` comparing ASCII letters without regard to
+// case, or npos. `readable` is how many bytes from hay may be read (>= hay.size()); reading up to
+// 16 bytes past the text lets the scan run in whole blocks.
+size_t FindFolded(std::string_view hay, std::string_view needle, size_t readable);
+
+}  // namespace lum

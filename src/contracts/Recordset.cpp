@@ -1,0 +1,452 @@
+#include "lumapp/contracts/Recordset.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "contracts/Criteria.h"
+#include "contracts/RecordsetFormat.h"
+#include "contracts/RowStore.h"
+#include "lumapp/base/Convert.h"
+#include "lumapp/base/Failure.h"
+
+namespace lum {
+
+// The position and filter of one recordset over the shared rows.
+struct RowCursor {
+  enum At : uint8_t { AtBof, AtRow, AtEof };
+  std::string filter;
+  bool filtered = false;
+  std::vector<uint32_t> visible;  // row numbers in ascending order, when filtered
+  At at = AtBof;
+  uint32_t pos = 0;  // among the visible rows, when at == AtRow
+};
+
+namespace {
+
+constexpr int kDefaultAttributes = adFldUpdatable | adFldIsNullable | adFldMayBeNull;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Field and Fields
+
+const std::string& Field::Name() const { return owner_->store_->Columns[index_].Info.Name; }
+int Field::Type() const { return owner_->store_->Columns[index_].Info.Type; }
+int32_t Field::DefinedSize() const { return owner_->store_->Columns[index_].Info.DefinedSize; }
+int Field::Attributes() const { return owner_->store_->Columns[index_].Info.Attributes; }
+uint8_t Field::Precision() const { return owner_->store_->Columns[index_].Info.Precision; }
+uint8_t Field::NumericScale() const { return owner_->store_->Columns[index_].Info.NumericScale; }
+
+Variant Field::Value() const {
+  owner_->CheckOpen();
+  return owner_->store_->Read(owner_->CurrentRow(), index_);
+}
+
+void Field::Value(const Variant& v) {
+  owner_->CheckOpen();
+  owner_->store_->Write(owner_->CurrentRow(), index_, v);
+}
+
+int32_t Fields::Count() const { return static_cast<int32_t>(fields_.size()); }
+
+Field& Fields::Item(int32_t index) {
+  if (index < 0 || index >= Count())
+    Raise(err::ItemNotFound,
+          StandardDescription(err::ItemNotFound) + " (" + std::to_string(index) + ")");
+  return fields_[static_cast<size_t>(index)];
+}
+
+Field& Fields::Item(std::string_view name) {
+  const int32_t i = IndexOf(name);
+  if (i < 0)
+    Raise(err::ItemNotFound,
+          StandardDescription(err::ItemNotFound) + " (" + std::string(name) + ")");
+  return fields_[static_cast<size_t>(i)];
+}
+
+Field& Fields::Item(const Variant& index) {
+  if (index.IsNumeric()) return Item(ToInt32(index));
+  if (index.IsText()) return Item(std::string_view(index.Text()));
+  Raise(err::ItemNotFound);
+}
+
+int32_t Fields::IndexOf(std::string_view name) const {
+  return owner_->store_ ? owner_->store_->IndexOf(name) : -1;
+}
+
+void Fields::Append(std::string_view name, int type, int32_t definedSize, int attributes) {
+  if (owner_->cursor_) Raise(err::OperationNotAllowed);
+  if (name.empty())
+    Raise(err::BadArguments, StandardDescription(err::BadArguments) + " (a column needs a name)");
+  if (definedSize < 0)
+    Raise(err::BadArguments, StandardDescription(err::BadArguments) + " (negative size)");
+  if (IndexOf(name) >= 0)
+    Raise(err::AlreadyInCollection,
+          "Object is already in collection. Cannot append. (" + std::string(name) + ")");
+  if (!owner_->store_) owner_->store_ = std::make_shared<RowStore>(std::vector<ColumnInfo>{});
+  ColumnInfo info;
+  info.Name = std::string(name);
+  info.Type = type;
+  StoreKind kind;
+  if (KindOfType(type, kind) && !IsTextKind(kind) && definedSize == 0)
+    definedSize = static_cast<int32_t>(WidthOf(kind));
+  info.DefinedSize = definedSize;
+  info.Attributes = attributes == adFldUnspecified ? kDefaultAttributes : attributes;
+  owner_->store_->AddColumn(std::move(info));
+  fields_.push_back(Field(owner_, Count()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening and closing
+
+Recordset::Recordset() : fields_(this) {}
+Recordset::~Recordset() = default;
+
+void Recordset::CheckOpen() const {
+  if (!cursor_) Raise(err::ObjectClosed);
+}
+
+void Recordset::CheckClosed() const {
+  if (cursor_) Raise(err::ObjectOpen);
+}
+
+void Recordset::Attach(std::shared_ptr<RowStore> store) {
+  store_ = std::move(store);
+  fields_.fields_.clear();
+  for (int32_t i = 0; i < static_cast<int32_t>(store_->Columns.size()); ++i)
+    fields_.fields_.push_back(Field(this, i));
+  cursor_ = std::make_unique<RowCursor>();
+  ToFirst();
+}
+
+void Recordset::Open() {
+  CheckClosed();
+  if (!store_ || store_->Columns.empty()) Raise(err::NoSourceOrConnection);
+  cursor_ = std::make_unique<RowCursor>();
+  ToFirst();
+}
+
+void Recordset::Open(std::string_view sql, const ConnectionPtr& connection, int cursorType,
+                     int lockType, int options) {
+  (void)options;
+  CheckClosed();
+  if (!connection || !connection->IsOpen()) Raise(err::NoSourceOrConnection);
+  if (cursorType != adOpenUnspecified) cursorType_ = cursorType;
+  if (lockType != adLockUnspecified) lockType_ = lockType;
+  auto loader = Load();
+  connection->Query(sql, *loader);
+  loader->Finish();
+}
+
+void Recordset::Open(Stream& stream) {
+  CheckClosed();
+  Attach(ReadSavedRows(stream));
+}
+
+void Recordset::Close() {
+  CheckOpen();
+  cursor_.reset();
+  // Clones keep the rows; this recordset keeps only its column definitions.
+  store_ = std::make_shared<RowStore>(store_->ColumnInfos());
+}
+
+int Recordset::State() const { return cursor_ ? adStateOpen : adStateClosed; }
+
+void Recordset::CursorLocation(int v) {
+  CheckClosed();
+  cursorLocation_ = v;
+}
+void Recordset::CursorType(int v) {
+  CheckClosed();
+  cursorType_ = v;
+}
+void Recordset::LockType(int v) {
+  CheckClosed();
+  lockType_ = v;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Navigation
+
+uint32_t Recordset::VisibleCount() const {
+  return cursor_->filtered ? static_cast<uint32_t>(cursor_->visible.size()) : store_->Rows;
+}
+
+uint32_t Recordset::RowAt(uint32_t pos) const {
+  return cursor_->filtered ? cursor_->visible[pos] : pos;
+}
+
+uint32_t Recordset::CurrentRow() const {
+  if (cursor_->at != RowCursor::AtRow || cursor_->pos >= VisibleCount()) Raise(err::BofOrEof);
+  return RowAt(cursor_->pos);
+}
+
+void Recordset::ToFirst() {
+  cursor_->pos = 0;
+  cursor_->at = VisibleCount() ? RowCursor::AtRow : RowCursor::AtBof;
+}
+
+void Recordset::MoveFirst() {
+  CheckOpen();
+  if (VisibleCount() == 0) Raise(err::BofOrEof);
+  cursor_->at = RowCursor::AtRow;
+  cursor_->pos = 0;
+}
+
+void Recordset::MoveLast() {
+  CheckOpen();
+  const uint32_t n = VisibleCount();
+  if (n == 0) Raise(err::BofOrEof);
+  cursor_->at = RowCursor::AtRow;
+  cursor_->pos = n - 1;
+}
+
+void Recordset::MoveNext() {
+  CheckOpen();
+  if (Eof()) Raise(err::BofOrEof);
+  RowCursor& c = *cursor_;
+  if (c.at == RowCursor::AtBof) {
+    c.at = RowCursor::AtRow;
+    c.pos = 0;
+  } else if (c.pos + 1 >= VisibleCount()) {
+    c.at = RowCursor::AtEof;
+  } else {
+    ++c.pos;
+  }
+}
+
+void Recordset::MovePrevious() {
+  CheckOpen();
+  if (Bof()) Raise(err::BofOrEof);
+  RowCursor& c = *cursor_;
+  if (c.at == RowCursor::AtEof) {
+    c.at = RowCursor::AtRow;
+    c.pos = VisibleCount() - 1;
+  } else if (c.pos == 0) {
+    c.at = RowCursor::AtBof;
+  } else {
+    --c.pos;
+  }
+}
+
+bool Recordset::Bof() const {
+  CheckOpen();
+  return VisibleCount() == 0 || cursor_->at == RowCursor::AtBof;
+}
+
+bool Recordset::Eof() const {
+  CheckOpen();
+  return VisibleCount() == 0 || cursor_->at == RowCursor::AtEof;
+}
+
+int32_t Recordset::RecordCount() const {
+  CheckOpen();
+  return static_cast<int32_t>(VisibleCount());
+}
+
+int32_t Recordset::AbsolutePosition() const {
+  if (Bof()) return -2;
+  if (Eof()) return -3;
+  return static_cast<int32_t>(cursor_->pos) + 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Filter, Find, Bookmark
+
+const std::string& Recordset::Filter() const {
+  static const std::string none;
+  return cursor_ ? cursor_->filter : none;
+}
+
+void Recordset::Filter(std::string_view criteria) {
+  CheckOpen();
+  const Criteria c = Criteria::Parse(criteria, *store_);
+  if (c.MatchesAll()) {
+    cursor_->filtered = false;
+    cursor_->visible.clear();
+    cursor_->visible.shrink_to_fit();
+    cursor_->filter.clear();
+  } else {
+    cursor_->visible = c.Select(*store_, nullptr);
+    cursor_->filtered = true;
+    cursor_->filter = std::string(criteria);
+  }
+  ToFirst();
+}
+
+void Recordset::Find(std::string_view criteria, int32_t skip, int direction, const Variant& start) {
+  CheckOpen();
+  const Criteria c = Criteria::Parse(criteria, *store_);
+  if (c.MatchesAll() || !c.SingleClause())
+    Raise(err::BadArguments,
+          StandardDescription(err::BadArguments) + " (Find takes exactly one clause)");
+  if (direction != adSearchForward && direction != adSearchBackward)
+    Raise(err::BadArguments, StandardDescription(err::BadArguments) + " (direction)");
+
+  int64_t from;
+  const bool fromCurrent =
+      start.IsMissing() || start.IsEmpty() || (start.IsNumeric() && ToDouble(start) == 0);
+  if (fromCurrent) {
+    CurrentRow();  // 3021 with no current row
+    from = cursor_->pos;
+  } else {
+    from = PositionOf(start);
+  }
+  const int64_t n = VisibleCount();
+  int64_t p = from + static_cast<int64_t>(skip) * direction;
+  RowCursor& cur = *cursor_;
+  if (direction == adSearchForward) {
+    for (p = std::max<int64_t>(p, 0); p < n; ++p) {
+      if (c.Matches(*store_, RowAt(static_cast<uint32_t>(p)))) {
+        cur.at = RowCursor::AtRow;
+        cur.pos = static_cast<uint32_t>(p);
+        return;
+      }
+    }
+    cur.at = RowCursor::AtEof;
+  } else {
+    for (p = std::min<int64_t>(p, n - 1); p >= 0; --p) {
+      if (c.Matches(*store_, RowAt(static_cast<uint32_t>(p)))) {
+        cur.at = RowCursor::AtRow;
+        cur.pos = static_cast<uint32_t>(p);
+        return;
+      }
+    }
+    cur.at = RowCursor::AtBof;
+  }
+}
+
+Variant Recordset::Bookmark() const {
+  CheckOpen();
+  return Variant(static_cast<double>(CurrentRow()) + 1);
+}
+
+uint32_t Recordset::PositionOf(const Variant& bookmark) const {
+  double d = 0;
+  if (bookmark.IsNumeric()) d = ToDouble(bookmark);
+  if (!(d >= 1 && d <= static_cast<double>(store_->Rows) && std::floor(d) == d))
+    Raise(err::BadArguments, StandardDescription(err::BadArguments) + " (not a bookmark)");
+  const auto row = static_cast<uint32_t>(d) - 1;
+  if (!cursor_->filtered) return row;
+  const auto& v = cursor_->visible;
+  const auto it = std::lower_bound(v.begin(), v.end(), row);
+  if (it == v.end() || *it != row)
+    Raise(err::BadArguments,
+          StandardDescription(err::BadArguments) + " (the bookmarked row is hidden by the filter)");
+  return static_cast<uint32_t>(it - v.begin());
+}
+
+void Recordset::Bookmark(const Variant& bookmark) {
+  CheckOpen();
+  const uint32_t pos = PositionOf(bookmark);
+  cursor_->at = RowCursor::AtRow;
+  cursor_->pos = pos;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clone, Save
+
+std::shared_ptr<Recordset> Recordset::Clone(int lockType) const {
+  CheckOpen();
+  auto copy = std::make_shared<Recordset>();
+  copy->cursorLocation_ = cursorLocation_;
+  copy->cursorType_ = cursorType_;
+  copy->lockType_ = lockType == adLockUnspecified ? lockType_ : lockType;
+  copy->Attach(store_);
+  return copy;
+}
+
+void Recordset::Save(Stream& stream, int format) const {
+  CheckOpen();
+  if (format != adPersistADTG)
+    Raise(err::BadArguments,
+          StandardDescription(err::BadArguments) + " (only the binary persistence format)");
+  if (cursor_->filtered)
+    WriteSavedRows(*store_, cursor_->visible.data(), cursor_->visible.size(), stream);
+  else
+    WriteSavedRows(*store_, nullptr, store_->Rows, stream);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+void Recordset::AddNew() {
+  CheckOpen();
+  const uint32_t row = store_->AppendRow();
+  if (cursor_->filtered) cursor_->visible.push_back(row);
+  cursor_->at = RowCursor::AtRow;
+  cursor_->pos = VisibleCount() - 1;
+}
+
+void Recordset::Update() {
+  CheckOpen();
+  // Field writes go straight into the rows; there is no pending edit to commit.
+}
+
+Variant Recordset::Value(std::string_view column) const {
+  return const_cast<lum::Fields&>(fields_).Item(column).Value();
+}
+
+void Recordset::Value(std::string_view column, const Variant& v) { fields_.Item(column).Value(v); }
+
+// ---------------------------------------------------------------------------------------------
+// Loading from a backend
+
+namespace {
+
+class RowLoader final : public Recordset::Loader {
+ public:
+  using Attach = void (*)(Recordset&, std::shared_ptr<RowStore>);
+  RowLoader(Recordset& owner, Attach attach) : owner_(owner), attach_(attach) {}
+
+  void Columns(std::vector<ColumnInfo> columns) override {
+    if (store_) Raise(err::BadArguments, "The columns of a result were described twice.");
+    store_ = std::make_shared<RowStore>(std::move(columns));
+    cols_ = store_->Columns.data();
+    count_ = store_->Columns.size();
+  }
+  void BeginRow() override {
+    if (!store_) Raise(err::BadArguments, "A row came before the columns of its result.");
+    store_->AppendRow();
+    next_ = 0;
+  }
+  void Null() override { store_->PutNull(Next()); }
+  void Integer(int64_t v) override { store_->PutInteger(Next(), v); }
+  void Real(double v) override { store_->PutReal(Next(), v); }
+  void Text(std::string_view v) override { store_->PutText(Next(), v); }
+  void DateTime(lum::Date v) override { store_->PutDate(Next(), v); }
+  void Boolean(bool v) override { store_->PutBoolean(Next(), v); }
+  void EndRow() override {
+    if (next_ != count_)
+      Raise(err::BadArguments, "A row has fewer values than its result has columns.");
+  }
+  void Finish() override {
+    if (owner_.State() == adStateOpen) Raise(err::ObjectOpen);
+    // A statement that returns no result leaves the recordset closed, as ADO does.
+    if (!store_) return;
+    store_->Compact();
+    attach_(owner_, std::move(store_));
+  }
+
+ private:
+  StoreColumn& Next() {
+    if (next_ >= count_)
+      Raise(err::BadArguments, "A row has more values than its result has columns.");
+    return cols_[next_++];
+  }
+  Recordset& owner_;
+  Attach attach_;
+  std::shared_ptr<RowStore> store_;
+  StoreColumn* cols_ = nullptr;
+  size_t count_ = 0, next_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Recordset::Loader> Recordset::Load() {
+  CheckClosed();
+  return std::make_unique<RowLoader>(
+      *this, [](Recordset& rs, std::shared_ptr<RowStore> s) { rs.Attach(std::move(s)); });
+}
+
+}  // namespace lum

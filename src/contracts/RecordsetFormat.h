@@ -1,0 +1,30 @@
+#pragma once
+// The library's own persisted form of a recordset, written by Recordset::Save and read by
+// Recordset::Open(stream). All numbers are little-endian:
+//
+//   "LUMRS" version(1) 0 0
+//   u32 column count (1..4096), then per column:
+//     u32 name length, name bytes, i32 type, i32 defined size, i32 attributes, u8 precision,
+//     u8 numeric scale
+//   u32 row count, then per row and column: u8 0 (Null) or 1, followed by the value:
+//     fixed-width kinds in their width (Boolean and byte 1, 16-bit 2, 32-bit and single 4,
+//     64-bit, double and date serials 8), text and binary as u32 length and the bytes
+//   "END!"
+//
+// Reading checks every length and value against what is left, so a truncated or damaged stream
+// fails with 3001 and a description, never reads out of bounds.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "contracts/RowStore.h"
+#include "lumapp/contracts/Stream.h"
+
+namespace lum {
+
+// Writes the given rows (all rows 0..count-1 when `rows` is null) at the stream's position.
+void WriteSavedRows(const RowStore& store, const uint32_t* rows, size_t count, Stream& stream);
+// Reads a persisted recordset from the stream's position; the position moves past it.
+std::shared_ptr<RowStore> ReadSavedRows(Stream& stream);
+
+}  // namespace lum

@@ -1,0 +1,489 @@
+#include "contracts/RowStore.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "lumapp/base/Convert.h"
+#include "lumapp/base/Failure.h"
+#include "lumapp/base/Text.h"
+#include "lumapp/contracts/AdoEnums.h"
+
+namespace lum {
+
+bool KindOfType(int type, StoreKind& kind) {
+  switch (type) {
+    case adBoolean:
+      kind = StoreKind::Boolean;
+      return true;
+    case adUnsignedTinyInt:
+      kind = StoreKind::Byte;
+      return true;
+    case adSmallInt:
+    case adTinyInt:
+      kind = StoreKind::Int16;
+      return true;
+    case adInteger:
+    case adUnsignedSmallInt:
+      kind = StoreKind::Int32;
+      return true;
+    case adUnsignedInt:
+    case adBigInt:
+    case adUnsignedBigInt:
+      kind = StoreKind::Int64;
+      return true;
+    case adSingle:
+      kind = StoreKind::Single;
+      return true;
+    case adDouble:
+    case adCurrency:
+    case adDecimal:
+    case adNumeric:
+      kind = StoreKind::Double;
+      return true;
+    case adDate:
+    case adDBDate:
+    case adDBTime:
+    case adDBTimeStamp:
+      kind = StoreKind::Date;
+      return true;
+    case adChar:
+    case adWChar:
+    case adUserDefined:
+    case adVarChar:
+    case adLongVarChar:
+    case adVarWChar:
+    case adLongVarWChar:
+      kind = StoreKind::Text;
+      return true;
+    case 128:  // adBinary
+    case adVarBinary:
+    case adLongVarBinary:
+      kind = StoreKind::Binary;
+      return true;
+    default:
+      return false;
+  }
+}
+
+size_t WidthOf(StoreKind k) {
+  switch (k) {
+    case StoreKind::Boolean:
+    case StoreKind::Byte:
+      return 1;
+    case StoreKind::Int16:
+      return 2;
+    case StoreKind::Int32:
+    case StoreKind::Single:
+      return 4;
+    case StoreKind::Int64:
+    case StoreKind::Double:
+    case StoreKind::Date:
+      return 8;
+    case StoreKind::Text:
+    case StoreKind::Binary:
+      return 0;
+  }
+  return 0;
+}
+
+double StoreColumn::NumberAt(uint32_t row) const {
+  switch (Kind) {
+    case StoreKind::Boolean:
+      return Get<uint8_t>(row) ? -1.0 : 0.0;
+    case StoreKind::Byte:
+      return Get<uint8_t>(row);
+    case StoreKind::Int16:
+      return Get<int16_t>(row);
+    case StoreKind::Int32:
+      return Get<int32_t>(row);
+    case StoreKind::Int64:
+      return static_cast<double>(Get<int64_t>(row));
+    case StoreKind::Single:
+      return Get<float>(row);
+    case StoreKind::Double:
+    case StoreKind::Date:
+      return Get<double>(row);
+    case StoreKind::Text:
+    case StoreKind::Binary:
+      break;
+  }
+  return 0;
+}
+
+namespace {
+
+// The whole-number range a column of this type code accepts.
+void RangeOf(int type, int64_t& lo, int64_t& hi) {
+  switch (type) {
+    case adTinyInt:
+      lo = -128, hi = 127;
+      return;
+    case adUnsignedTinyInt:
+      lo = 0, hi = 255;
+      return;
+    case adSmallInt:
+      lo = -32768, hi = 32767;
+      return;
+    case adUnsignedSmallInt:
+      lo = 0, hi = 65535;
+      return;
+    case adInteger:
+      lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+      return;
+    case adUnsignedInt:
+      lo = 0, hi = 4294967295LL;
+      return;
+    case adUnsignedBigInt:
+      lo = 0, hi = std::numeric_limits<int64_t>::max();
+      return;
+    default:
+      lo = std::numeric_limits<int64_t>::min(), hi = std::numeric_limits<int64_t>::max();
+  }
+}
+
+int64_t CheckedWhole(const StoreColumn& c, int64_t v) {
+  int64_t lo, hi;
+  RangeOf(c.Info.Type, lo, hi);
+  if (v < lo || v > hi) Raise(err::Overflow);
+  return v;
+}
+
+// Rounds halves to even, as the run time's whole-number conversions do.
+int64_t WholeOf(const StoreColumn& c, double d) {
+  if (!std::isfinite(d)) Raise(err::Overflow);
+  const double r = std::nearbyint(d);
+  // 2^63 is exactly representable; anything at or beyond it does not fit.
+  if (r < -9223372036854775808.0 || r >= 9223372036854775808.0) Raise(err::Overflow);
+  return CheckedWhole(c, static_cast<int64_t>(r));
+}
+
+void PutWhole(StoreColumn& c, uint32_t row, int64_t v) {
+  switch (c.Kind) {
+    case StoreKind::Byte:
+      c.Set<uint8_t>(row, static_cast<uint8_t>(v));
+      break;
+    case StoreKind::Int16:
+      c.Set<int16_t>(row, static_cast<int16_t>(v));
+      break;
+    case StoreKind::Int32:
+      c.Set<int32_t>(row, static_cast<int32_t>(v));
+      break;
+    case StoreKind::Int64:
+      c.Set<int64_t>(row, v);
+      break;
+    default:
+      break;
+  }
+}
+
+bool IsWholeKind(StoreKind k) {
+  return k == StoreKind::Byte || k == StoreKind::Int16 || k == StoreKind::Int32 ||
+         k == StoreKind::Int64;
+}
+
+// Counts code points (the unit of a text column's defined size).
+size_t CodePoints(std::string_view s) {
+  size_t n = 0;
+  for (unsigned char ch : s) n += (ch & 0xC0) != 0x80;
+  return n;
+}
+
+// Numbers handed over as text by a backend use "." whatever the regional settings.
+bool ParsePlainNumber(std::string_view t, double& out) {
+  t = Trim(t);
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  if (t.empty()) return false;
+  auto r = std::from_chars(t.data(), t.data() + t.size(), out);
+  return r.ec == std::errc() && r.ptr == t.data() + t.size();
+}
+
+void SetNull(StoreColumn& c, uint32_t row, bool null) {
+  uint64_t& w = c.Nulls[row >> 6];
+  const uint64_t bit = uint64_t{1} << (row & 63);
+  w = null ? (w | bit) : (w & ~bit);
+}
+
+}  // namespace
+
+RowStore::RowStore(std::vector<ColumnInfo> columns) {
+  Columns.reserve(columns.size());
+  for (auto& info : columns) AddColumn(std::move(info));
+}
+
+void RowStore::AddColumn(ColumnInfo info) {
+  StoreColumn c;
+  if (!KindOfType(info.Type, c.Kind))
+    Raise(err::BadArguments, StandardDescription(err::BadArguments) + " (column " + info.Name +
+                                 " has the unknown data type " + std::to_string(info.Type) + ")");
+  c.Width = WidthOf(c.Kind);
+  c.Info = std::move(info);
+  Columns.push_back(std::move(c));
+}
+
+std::vector<ColumnInfo> RowStore::ColumnInfos() const {
+  std::vector<ColumnInfo> out;
+  out.reserve(Columns.size());
+  for (const auto& c : Columns) out.push_back(c.Info);
+  return out;
+}
+
+int32_t RowStore::IndexOf(std::string_view name) const {
+  for (size_t i = 0; i < Columns.size(); ++i)
+    if (EqualsNoCase(Columns[i].Info.Name, name)) return static_cast<int32_t>(i);
+  return -1;
+}
+
+uint32_t RowStore::AppendRow() {
+  if (Rows == std::numeric_limits<uint32_t>::max() - 1) Raise(err::Overflow, "Too many rows.");
+  const uint32_t row = Rows;
+  for (auto& c : Columns) {
+    if ((row & 63) == 0) c.Nulls.push_back(0);
+    c.Nulls.back() |= uint64_t{1} << (row & 63);
+    if (c.Width)
+      c.Data.resize(c.Data.size() + c.Width);
+    else
+      c.Offsets.push_back(0);
+  }
+  ++Rows;
+  return row;
+}
+
+void RowStore::StoreText(StoreColumn& c, uint32_t row, std::string_view bytes) {
+  if (bytes.size() > std::numeric_limits<uint32_t>::max() ||
+      c.Arena.size() + bytes.size() + 5 > std::numeric_limits<uint32_t>::max())
+    Raise(err::Overflow, "The text of column " + c.Info.Name + " does not fit in memory.");
+  if (c.AllAscii && c.Kind == StoreKind::Text && !IsAscii(bytes)) c.AllAscii = false;
+  c.Offsets[row] = static_cast<uint32_t>(c.Arena.size());
+  auto len = static_cast<uint32_t>(bytes.size());
+  char prefix[5];
+  size_t n = 0;
+  do {
+    unsigned char b = len & 0x7f;
+    len >>= 7;
+    if (len) b |= 0x80;
+    prefix[n++] = static_cast<char>(b);
+  } while (len);
+  c.Arena.append(prefix, n);
+  c.Arena.append(bytes);
+  SetNull(c, row, false);
+}
+
+void RowStore::Write(uint32_t row, int32_t column, const Variant& v) {
+  StoreColumn& c = Columns[static_cast<size_t>(column)];
+  if (v.IsNull() || v.IsEmpty()) {
+    SetNull(c, row, true);
+    return;
+  }
+  switch (c.Kind) {
+    case StoreKind::Boolean:
+      c.Set<uint8_t>(row, ToBoolean(v) ? 1 : 0);
+      break;
+    case StoreKind::Byte:
+    case StoreKind::Int16:
+    case StoreKind::Int32:
+    case StoreKind::Int64:
+      PutWhole(c, row, WholeOf(c, ToDouble(v)));
+      break;
+    case StoreKind::Single:
+      c.Set<float>(row, ToSingle(v));
+      break;
+    case StoreKind::Double:
+      c.Set<double>(row, ToDouble(v));
+      break;
+    case StoreKind::Date:
+      c.Set<double>(row, ToDate(v).Serial());
+      break;
+    case StoreKind::Text:
+    case StoreKind::Binary: {
+      const std::string text = ToText(v);
+      const size_t size = c.Kind == StoreKind::Text ? CodePoints(text) : text.size();
+      if (c.Info.DefinedSize > 0 && size > static_cast<size_t>(c.Info.DefinedSize))
+        Raise(err::MultipleStepErrors,
+              "Multiple-step operation generated errors. Check each status value. (The value "
+              "is longer than the " +
+                  std::to_string(c.Info.DefinedSize) + " characters of column " + c.Info.Name +
+                  ".)");
+      StoreText(c, row, text);
+      return;
+    }
+  }
+  SetNull(c, row, false);
+}
+
+Variant RowStore::Read(uint32_t row, int32_t column) const {
+  const StoreColumn& c = Columns[static_cast<size_t>(column)];
+  if (c.IsNull(row)) return Variant(Null);
+  switch (c.Kind) {
+    case StoreKind::Boolean:
+      return Variant(c.Get<uint8_t>(row) != 0);
+    case StoreKind::Byte:
+      return Variant(c.Get<uint8_t>(row));
+    case StoreKind::Int16:
+      return Variant(c.Get<int16_t>(row));
+    case StoreKind::Int32:
+      return Variant(c.Get<int32_t>(row));
+    case StoreKind::Int64:
+      return Variant(static_cast<double>(c.Get<int64_t>(row)));
+    case StoreKind::Single:
+      return Variant(c.Get<float>(row));
+    case StoreKind::Double:
+      return Variant(c.Get<double>(row));
+    case StoreKind::Date:
+      return Variant(Date(c.Get<double>(row)));
+    case StoreKind::Text:
+    case StoreKind::Binary:
+      return Variant(std::string(c.TextAt(row)));
+  }
+  return Variant(Null);
+}
+
+void RowStore::PutNull(StoreColumn& c) { SetNull(c, Rows - 1, true); }
+
+void RowStore::PutInteger(StoreColumn& c, int64_t v) {
+  const uint32_t row = Rows - 1;
+  switch (c.Kind) {
+    case StoreKind::Boolean:
+      c.Set<uint8_t>(row, v != 0);
+      break;
+    case StoreKind::Byte:
+    case StoreKind::Int16:
+    case StoreKind::Int32:
+    case StoreKind::Int64:
+      PutWhole(c, row, CheckedWhole(c, v));
+      break;
+    case StoreKind::Single:
+      c.Set<float>(row, static_cast<float>(v));
+      break;
+    case StoreKind::Double:
+    case StoreKind::Date:
+      c.Set<double>(row, static_cast<double>(v));
+      break;
+    case StoreKind::Text:
+    case StoreKind::Binary: {
+      char buf[24];
+      auto r = std::to_chars(buf, buf + sizeof buf, v);
+      StoreText(c, row, std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
+      return;
+    }
+  }
+  SetNull(c, row, false);
+}
+
+void RowStore::PutReal(StoreColumn& c, double v) {
+  const uint32_t row = Rows - 1;
+  switch (c.Kind) {
+    case StoreKind::Boolean:
+      c.Set<uint8_t>(row, v != 0);
+      break;
+    case StoreKind::Byte:
+    case StoreKind::Int16:
+    case StoreKind::Int32:
+    case StoreKind::Int64:
+      PutWhole(c, row, WholeOf(c, v));
+      break;
+    case StoreKind::Single:
+      if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max())
+        Raise(err::Overflow);
+      c.Set<float>(row, static_cast<float>(v));
+      break;
+    case StoreKind::Double:
+    case StoreKind::Date:
+      c.Set<double>(row, v);
+      break;
+    case StoreKind::Text:
+    case StoreKind::Binary:
+      StoreText(c, row, NumberText(v));
+      return;
+  }
+  SetNull(c, row, false);
+}
+
+void RowStore::PutText(StoreColumn& c, std::string_view v) {
+  const uint32_t row = Rows - 1;
+  switch (c.Kind) {
+    case StoreKind::Text:
+    case StoreKind::Binary:
+      StoreText(c, row, v);
+      return;
+    case StoreKind::Boolean:
+      c.Set<uint8_t>(row, ParseBoolean(v) ? 1 : 0);
+      break;
+    case StoreKind::Date:
+      c.Set<double>(row, ParseDate(v).Serial());
+      break;
+    default: {
+      double d;
+      if (!ParsePlainNumber(v, d)) d = ParseNumber(v);  // regional form, else 13
+      if (IsWholeKind(c.Kind)) {
+        int64_t whole;
+        const std::string_view t = Trim(v);
+        auto r = std::from_chars(t.data(), t.data() + t.size(), whole);
+        // Whole numbers beyond 2^53 keep every digit when they are written as such.
+        if (r.ec == std::errc() && r.ptr == t.data() + t.size())
+          PutWhole(c, row, CheckedWhole(c, whole));
+        else
+          PutWhole(c, row, WholeOf(c, d));
+      } else if (c.Kind == StoreKind::Single) {
+        if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max())
+          Raise(err::Overflow);
+        c.Set<float>(row, static_cast<float>(d));
+      } else {
+        c.Set<double>(row, d);
+      }
+    }
+  }
+  SetNull(c, row, false);
+}
+
+void RowStore::PutDate(StoreColumn& c, Date v) {
+  const uint32_t row = Rows - 1;
+  switch (c.Kind) {
+    case StoreKind::Date:
+    case StoreKind::Double:
+      c.Set<double>(row, v.Serial());
+      break;
+    case StoreKind::Text:
+    case StoreKind::Binary:
+      StoreText(c, row, DateText(v));
+      return;
+    default:
+      PutReal(c, v.Serial());
+      return;
+  }
+  SetNull(c, row, false);
+}
+
+void RowStore::PutBoolean(StoreColumn& c, bool v) {
+  const uint32_t row = Rows - 1;
+  switch (c.Kind) {
+    case StoreKind::Boolean:
+      c.Set<uint8_t>(row, v ? 1 : 0);
+      break;
+    case StoreKind::Text:
+    case StoreKind::Binary:
+      StoreText(c, row, v ? "True" : "False");
+      return;
+    case StoreKind::Byte:
+    case StoreKind::Int16:
+    case StoreKind::Int32:
+    case StoreKind::Int64:
+      PutWhole(c, row, CheckedWhole(c, v ? -1 : 0));
+      break;
+    default:
+      PutReal(c, v ? -1.0 : 0.0);
+      return;
+  }
+  SetNull(c, row, false);
+}
+
+void RowStore::Compact() {
+  for (auto& c : Columns) {
+    c.Nulls.shrink_to_fit();
+    c.Data.shrink_to_fit();
+    c.Offsets.shrink_to_fit();
+    c.Arena.shrink_to_fit();
+  }
+}
+
+}  // namespace lum

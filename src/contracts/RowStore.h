@@ -1,0 +1,121 @@
+#pragma once
+// The rows of a recordset, shared by the recordset and its clones, stored column by column:
+// numbers in flat arrays of their own width, text in one arena per column (a length prefix and
+// the bytes, addressed by a 32-bit offset per row), a null bit per row. No value owns a heap
+// block of its own, and a Variant is built only when a value is read.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lumapp/base/Date.h"
+#include "lumapp/base/Variant.h"
+#include "lumapp/contracts/RowSink.h"
+
+namespace lum {
+
+// How a column keeps its values.
+enum class StoreKind : uint8_t {
+  Boolean,  // 11
+  Byte,     // 17
+  Int16,    // 2, 16
+  Int32,    // 3, 18
+  Int64,    // 19, 20, 21
+  Single,   // 4
+  Double,   // 5, 6, 14, 131
+  Date,     // 7, 133, 134, 135 (the serial)
+  Text,     // 129, 130, 132, 200-203
+  Binary,   // 128, 204, 205
+};
+
+// The storage of an ADO type code; false when the code is not one a column may have.
+bool KindOfType(int type, StoreKind& kind);
+inline bool IsTextKind(StoreKind k) { return k == StoreKind::Text || k == StoreKind::Binary; }
+size_t WidthOf(StoreKind k);  // bytes of one fixed-width value (0 for text and binary)
+
+struct StoreColumn {
+  ColumnInfo Info;
+  StoreKind Kind = StoreKind::Text;
+  size_t Width = 0;
+
+  std::vector<uint64_t> Nulls;      // bit r set: row r is Null
+  std::vector<unsigned char> Data;  // fixed-width values, row r at r * Width
+  std::vector<uint32_t> Offsets;    // text: where row r's length prefix starts in Arena
+  std::string Arena;                // text: varint length, then the bytes, per value
+  bool AllAscii = true;             // every text stored so far is 7-bit
+
+  bool IsNull(uint32_t row) const { return (Nulls[row >> 6] >> (row & 63)) & 1u; }
+
+  template <class T>
+  T Get(uint32_t row) const {
+    T v;
+    std::memcpy(&v, Data.data() + static_cast<size_t>(row) * sizeof(T), sizeof(T));
+    return v;
+  }
+  template <class T>
+  void Set(uint32_t row, T v) {
+    std::memcpy(Data.data() + static_cast<size_t>(row) * sizeof(T), &v, sizeof(T));
+  }
+
+  // The bytes of a text value (the row must not be Null).
+  std::string_view TextAt(uint32_t row) const {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(Arena.data()) + Offsets[row];
+    uint32_t len = *p & 0x7f;
+    if (*p++ & 0x80) {
+      int shift = 7;
+      for (;;) {
+        const unsigned char b = *p++;
+        len |= static_cast<uint32_t>(b & 0x7f) << shift;
+        if (!(b & 0x80)) break;
+        shift += 7;
+      }
+    }
+    return {reinterpret_cast<const char*>(p), len};
+  }
+
+  // The value as a number: whole, floating, date serial and Boolean (-1/0) columns alike.
+  double NumberAt(uint32_t row) const;
+};
+
+struct RowStore {
+  std::vector<StoreColumn> Columns;
+  uint32_t Rows = 0;
+
+  // Defines the columns (no rows yet). Fails with 3001 for a type code no column may have.
+  explicit RowStore(std::vector<ColumnInfo> columns);
+  RowStore(const RowStore&) = delete;
+  RowStore& operator=(const RowStore&) = delete;
+
+  // Adds a column to a store that has no rows yet (3001 for an unknown type code).
+  void AddColumn(ColumnInfo info);
+  std::vector<ColumnInfo> ColumnInfos() const;
+
+  int32_t IndexOf(std::string_view name) const;  // without regard to case; -1 when missing
+
+  // Appends a row whose values are all Null; returns its number.
+  uint32_t AppendRow();
+
+  // Writes one value of an existing row. Values are converted to the column's type with the
+  // run time's conversions (13, 6, 94 as those raise them); a text longer than the column's
+  // defined size fails with -2147217887.
+  void Write(uint32_t row, int32_t column, const Variant& value);
+  Variant Read(uint32_t row, int32_t column) const;
+
+  // Writers for one value of the row being appended (the row is the last one); each converts
+  // the backend's value to the column's type without building a Variant.
+  void PutNull(StoreColumn& c);
+  void PutInteger(StoreColumn& c, int64_t v);
+  void PutReal(StoreColumn& c, double v);
+  void PutText(StoreColumn& c, std::string_view v);
+  void PutDate(StoreColumn& c, Date v);
+  void PutBoolean(StoreColumn& c, bool v);
+
+  // Frees the spare capacity of every column (after a bulk load).
+  void Compact();
+
+  // Sets the value slot of the last row: used by the Put writers above.
+  void StoreText(StoreColumn& c, uint32_t row, std::string_view bytes);
+};
+
+}  // namespace lum
