@@ -14,7 +14,7 @@ namespace {
 class EntornoDatos : public ::testing::Test {
  protected:
   void SetUp() override {
-    ed = cEntornoDatos::Abrir("sqlite::memory:");
+    ed = cEntornoDatos::Conectar("sqlite::memory:");
     ASSERT_TRUE(ed->Ejecutar("CREATE TABLE campos (IndexC INTEGER, NomCampo VARCHAR(30))"));
     ASSERT_TRUE(ed->Ejecutar("INSERT INTO campos VALUES (1, 'CODIGO'), (2, 'NOMBRE')"));
   }
@@ -56,9 +56,9 @@ TEST(EntornoDatosErrors, MisuseFailsWithItsNumber) {
     int32_t number;
   };
   auto none = std::make_shared<cEntornoDatos>();
-  auto closed = cEntornoDatos::Abrir("sqlite::memory:");
+  auto closed = cEntornoDatos::Conectar("sqlite::memory:");
   closed->Conexion()->Close();
-  auto open = cEntornoDatos::Abrir("sqlite::memory:");
+  auto open = cEntornoDatos::Conectar("sqlite::memory:");
   const Case cases[] = {
       {"execute without connection", [&] { none->Ejecutar("SELECT 1"); },
        err::NoSourceOrConnection},

@@ -2,7 +2,7 @@
 
 namespace lum {
 
-std::shared_ptr<cEntornoDatos> cEntornoDatos::Abrir(std::string_view Url) {
+std::shared_ptr<cEntornoDatos> cEntornoDatos::Conectar(std::string_view Url) {
   return std::make_shared<cEntornoDatos>(Connection::Open(Url));
 }
 

@@ -20,7 +20,7 @@ class cEntornoDatos : public Object {
   cEntornoDatos() = default;
   explicit cEntornoDatos(ConnectionPtr conexion) : conexion_(std::move(conexion)) {}
   // Opens a connection from a URL (lum::Connection::Open); fails as that does.
-  static std::shared_ptr<cEntornoDatos> Abrir(std::string_view Url);
+  static std::shared_ptr<cEntornoDatos> Conectar(std::string_view Url);
 
   // The connection the environment carries, or none.
   const ConnectionPtr& Conexion() const { return conexion_; }
