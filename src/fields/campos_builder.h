@@ -16,8 +16,16 @@ class cCampos::Builder {
 
   // One member or one test. A repeated key (457) while trapping shows the repeated-field
   // message and goes on with the next step; any other failure gets the three-way report.
-  bool Step(const std::function<void()>& step);
-  bool Test(const std::function<bool()>& test);
+  // The trap takes a std::function; wrapping the step by reference keeps it within the
+  // function's small buffer, so a step costs no allocation.
+  template <class Fn>
+  bool Step(Fn&& step) {
+    return StepFn([&step] { step(); });
+  }
+  template <class Fn>
+  bool Test(Fn&& test) {
+    return TestFn([&test] { return static_cast<bool>(test()); });
+  }
   bool Left() const { return trap_.Left(); }
 
   // The last steps of both builders: add under F->ID, make F the result, write the field-map
@@ -34,6 +42,9 @@ class cCampos::Builder {
   cCampoPtr result;  // what the builder returns
 
  private:
+  bool StepFn(const std::function<void()>& step);
+  bool TestFn(const std::function<bool()>& test);
+
   Trap trap_;
 };
 

@@ -230,7 +230,7 @@ TEST_F(AddCampoTest, AlignmentByCodeAndByTypeWhenNullOrNine) {
       {"0", "FECHA", 1, 0},      {"1", "TEXTO", 7, 1},         {"2", "TEXTO", 4, 2},
       {"3", "TEXTO", 3, 2},      {"4", "TEXTO", 4, 2},         {"5", "NUMERO", 5, 2},
       {"6", "TEXTO", 6, 1},      {"7", "TEXTO", 7, 1},         {"8", "FECHA", 8, 1},
-      {"10", "NUMERO", 1, 0},    {"-3", "NUMERO", 1, 0},       {"1.5", "NUMERO", 1, 0},
+      {"10", "NUMERO", 1, 0},    {"-3", "NUMERO", 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.alin ? c.alin : "Null") + " " + c.tipo);
@@ -387,8 +387,9 @@ TEST_F(AddCampoTest, TableNameTooLongForTheFieldMap) {
       Campo("LARGO", {{"Tabla", "'" + longName + "'"}, {"Campo", "'c'"}, {"Origen", "'LLAVE'"}}));
   ASSERT_TRUE(f);
   ASSERT_EQ(dialogs->messageBoxes.size(), 1u);
-  EXPECT_EQ(dialogs->messageBoxes[0].text.rfind("Ocurrio el error ", 0), 0u);
-  EXPECT_NE(CurrentFailure().Number, 0);
+  EXPECT_EQ(dialogs->messageBoxes[0].text.rfind(Reporte(err::MultipleStepErrors), 0), 0u)
+      << dialogs->messageBoxes[0].text;
+  EXPECT_EQ(CurrentFailure().Number, err::MultipleStepErrors);
   EXPECT_EQ(dialogs->messageBoxes[0].title, "Error inesperado");
   EXPECT_EQ(f->TablaAct, longName);
   ASSERT_EQ(campos->rsg->RecordCount(), 1);

@@ -18,6 +18,8 @@ const std::string kSep = Utf8(kNot);
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
+std::string Num(long long v) { return std::to_string(v); }
+
 class AddCampoResTest : public FieldsTest {
  protected:
   void SetUp() override {
@@ -100,7 +102,6 @@ TEST_F(AddCampoResTest, EmptyValuesLineBuildsNothingAndLeavesTheCounter) {
 
 TEST_F(AddCampoResTest, EachKeyFillsItsMemberWithItsConversionOrDefault) {
   using Get = std::function<std::string(const cCampo&)>;
-  const auto num = [](auto v) { return std::to_string(v); };
   struct Case {
     const char* key;
     const char* value;  // "" = absent (an empty value counts the same)
@@ -108,23 +109,23 @@ TEST_F(AddCampoResTest, EachKeyFillsItsMemberWithItsConversionOrDefault) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {"INDEXC", "5", [&](const cCampo& f) { return num(f.Index); }, "5"},
-      {"INDEXC", "", [&](const cCampo& f) { return num(f.Index); }, "-1"},
+      {"INDEXC", "5", [](const cCampo& f) { return Num(f.Index); }, "5"},
+      {"INDEXC", "", [](const cCampo& f) { return Num(f.Index); }, "-1"},
       {"TITULO", "", [](const cCampo& f) { return f.Titulo; }, "CODIGO"},
       {"TITULO", "  Código  ", [](const cCampo& f) { return f.Titulo; }, "Código"},
       {"MENSAJEBE", "Ayuda", [](const cCampo& f) { return f.MensajeBE; }, "Ayuda"},
-      {"POSICION", "N:2:0-50", [](const cCampo& f) { return f.Ajuste + num(f.Fila); }, "N2"},
-      {"POSICION", "", [](const cCampo& f) { return f.Ajuste + num(f.Fila); }, "0"},
-      {"ANCHOTIT", "12", [&](const cCampo& f) { return num(f.AnchoTitulo); }, "12"},
-      {"ANCHOCMP", "12.5", [&](const cCampo& f) { return num(f.AnchoCampo); }, "12"},
-      {"ANCHOCMP", "13.5", [&](const cCampo& f) { return num(f.AnchoCampo); }, "14"},
-      {"ANCHODES", "7", [&](const cCampo& f) { return num(f.AnchoDesc); }, "7"},
-      {"ALTO", "100000", [&](const cCampo& f) { return num(f.Alto); }, "100000"},
+      {"POSICION", "N:2:0-50", [](const cCampo& f) { return f.Ajuste + Num(f.Fila); }, "N2"},
+      {"POSICION", "", [](const cCampo& f) { return f.Ajuste + Num(f.Fila); }, "0"},
+      {"ANCHOTIT", "12", [](const cCampo& f) { return Num(f.AnchoTitulo); }, "12"},
+      {"ANCHOCMP", "12.5", [](const cCampo& f) { return Num(f.AnchoCampo); }, "12"},
+      {"ANCHOCMP", "13.5", [](const cCampo& f) { return Num(f.AnchoCampo); }, "14"},
+      {"ANCHODES", "7", [](const cCampo& f) { return Num(f.AnchoDesc); }, "7"},
+      {"ALTO", "100000", [](const cCampo& f) { return Num(f.Alto); }, "100000"},
       {"ESTILO", "NEGRITA", [](const cCampo& f) { return f.Estilo; }, "NEGRITA"},
       {"TIPO", "", [](const cCampo& f) { return f.Tipo() + f.SepTD; }, "TEXTO'"},
       {"TIPO", "Numero", [](const cCampo& f) { return f.Tipo() + f.SepTD; }, "NUMERO"},
       {"FORMATO", "#,##0.00", [](const cCampo& f) { return f.Formato; }, "#,##0.00"},
-      {"LARGOMIN", "3", [&](const cCampo& f) { return num(f.LargoMin); }, "3"},
+      {"LARGOMIN", "3", [](const cCampo& f) { return Num(f.LargoMin); }, "3"},
       {"FORMULA", "{A}+{B}", [](const cCampo& f) { return f.Formula; }, "{A}+{B}"},
       {"TABLA", "clientes", [](const cCampo& f) { return f.TablaAct; }, "clientes"},
       {"CAMPO", "codigo", [](const cCampo& f) { return f.CampoAct; }, "codigo"},
@@ -133,17 +134,17 @@ TEST_F(AddCampoResTest, EachKeyFillsItsMemberWithItsConversionOrDefault) {
       {"FORMAGENERAR", "RECORDAR", [](const cCampo& f) { return f.FormaGenerar; }, "RECORDAR"},
       {"B_TIPOORIGEN", "", [](const cCampo& f) { return f.TipoOri; }, ""},
       {"B_SQL", "SELECT 1", [](const cCampo& f) { return f.SqlEL + "|" + f.SqlGL; }, "SELECT 1|"},
-      {"B_IDCAMPODEP", "255", [&](const cCampo& f) { return num(f.SqlColDep); }, "255"},
-      {"B_IDCAMPODEV", "2", [&](const cCampo& f) { return num(f.SqlColRet); }, "2"},
+      {"B_IDCAMPODEP", "255", [](const cCampo& f) { return Num(f.SqlColDep); }, "255"},
+      {"B_IDCAMPODEV", "2", [](const cCampo& f) { return Num(f.SqlColRet); }, "2"},
       {"B_ANCHOCOLUMNAS", "", [](const cCampo& f) { return f.AnchoCols; }, "0"},
       {"B_ANCHOCOLUMNAS", "10;20", [](const cCampo& f) { return f.AnchoCols; }, "10;20"},
-      {"B_CANTCAMPOS", "3 columnas", [&](const cCampo& f) { return num(f.CantCampos); }, "3"},
-      {"B_CANTCAMPOS", "dos", [&](const cCampo& f) { return num(f.CantCampos); }, "0"},
-      {"B_CANTCAMPOS", "2.5", [&](const cCampo& f) { return num(f.CantCampos); }, "2"},
-      {"B_FORZARLISTA", "true", [](const cCampo& f) { return num(f.Forzarlista); }, "1"},
-      {"B_FORZARLISTA", "FALSE", [](const cCampo& f) { return num(f.Forzarlista); }, "0"},
-      {"B_FORZARLISTA", "-1", [](const cCampo& f) { return num(f.Forzarlista); }, "1"},
-      {"B_FORZARLISTA", "0", [](const cCampo& f) { return num(f.Forzarlista); }, "0"},
+      {"B_CANTCAMPOS", "3 columnas", [](const cCampo& f) { return Num(f.CantCampos); }, "3"},
+      {"B_CANTCAMPOS", "dos", [](const cCampo& f) { return Num(f.CantCampos); }, "0"},
+      {"B_CANTCAMPOS", "2.5", [](const cCampo& f) { return Num(f.CantCampos); }, "2"},
+      {"B_FORZARLISTA", "true", [](const cCampo& f) { return Num(f.Forzarlista); }, "1"},
+      {"B_FORZARLISTA", "FALSE", [](const cCampo& f) { return Num(f.Forzarlista); }, "0"},
+      {"B_FORZARLISTA", "-1", [](const cCampo& f) { return Num(f.Forzarlista); }, "1"},
+      {"B_FORZARLISTA", "0", [](const cCampo& f) { return Num(f.Forzarlista); }, "0"},
       {"ACCIONENTER", "", [](const cCampo& f) { return f.AccionENTER; }, "TABSIG"},
       {"ACCIONENTER", "GRABAR", [](const cCampo& f) { return f.AccionENTER; }, "GRABAR"},
       {"desconocida", "x", [](const cCampo& f) { return f.Nombre; }, "CODIGO"},
