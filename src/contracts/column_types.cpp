@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -244,21 +245,41 @@ DateTextResult ParseDateText(std::string_view s, ValueKind kind, Date& out) {
   return DateTextResult::Ok;
 }
 
-std::string DecimalText(double value, int scale) {
-  char buf[400];
-  auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, scale);
-  if (r.ec != std::errc()) return std::to_string(value);
-  std::string s(buf, r.ptr);
-  if (s.size() > 1 && s[0] == '-' && s.find_first_not_of("0.", 1) == std::string::npos) {
-    s.erase(0, 1);  // no "-0.00"
+size_t WriteDecimal(char* buf, double value, int scale) {
+  if (scale > 38) scale = 38;
+  auto r = std::to_chars(buf, buf + kDecimalBuffer, value, std::chars_format::fixed, scale);
+  if (r.ec != std::errc()) {
+    r = std::to_chars(buf, buf + kDecimalBuffer, value);  // beyond the buffer: shortest form
   }
-  return s;
+  size_t n = static_cast<size_t>(r.ptr - buf);
+  // No "-0.00": a negative value that rounds to zero is zero.
+  if (n > 1 && buf[0] == '-' &&
+      std::string_view(buf + 1, n - 1).find_first_not_of("0.") == std::string_view::npos) {
+    std::memmove(buf, buf + 1, --n);
+  }
+  return n;
+}
+
+size_t WriteDecimal(char* buf, int64_t value, int scale) {
+  if (scale > 38) scale = 38;
+  auto r = std::to_chars(buf, buf + kDecimalBuffer, value);
+  size_t n = static_cast<size_t>(r.ptr - buf);
+  if (scale > 0) {
+    buf[n++] = '.';
+    std::memset(buf + n, '0', static_cast<size_t>(scale));
+    n += static_cast<size_t>(scale);
+  }
+  return n;
+}
+
+std::string DecimalText(double value, int scale) {
+  char buf[kDecimalBuffer];
+  return std::string(buf, WriteDecimal(buf, value, scale));
 }
 
 std::string DecimalText(int64_t value, int scale) {
-  std::string s = std::to_string(value);
-  if (scale > 0) s += '.' + std::string(static_cast<size_t>(scale), '0');
-  return s;
+  char buf[kDecimalBuffer];
+  return std::string(buf, WriteDecimal(buf, value, scale));
 }
 
 }  // namespace lum::db

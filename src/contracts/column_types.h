@@ -48,5 +48,9 @@ DateTextResult ParseDateText(std::string_view text, ValueKind kind, Date& out);
 // `value` written with exactly `scale` decimals ("12.5" -> "12.5000").
 std::string DecimalText(double value, int scale);
 std::string DecimalText(int64_t value, int scale);
+// The same into a buffer of kDecimalBuffer bytes, without allocating; returns the length.
+inline constexpr size_t kDecimalBuffer = 400;
+size_t WriteDecimal(char* buf, double value, int scale);
+size_t WriteDecimal(char* buf, int64_t value, int scale);
 
 }  // namespace lum::db

@@ -66,8 +66,12 @@ void Emit(RowSink& sink, const db::ColumnType& t, const Source& src) {
       if (storage == SQLITE_FLOAT) return sink.Boolean(src.Real() != 0);
       break;
     case db::ValueKind::Decimal:
-      if (storage == SQLITE_INTEGER) return sink.Text(db::DecimalText(src.Int(), t.Scale));
-      if (storage == SQLITE_FLOAT) return sink.Text(db::DecimalText(src.Real(), t.Scale));
+      if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
+        char buf[db::kDecimalBuffer];
+        const size_t n = storage == SQLITE_INTEGER ? db::WriteDecimal(buf, src.Int(), t.Scale)
+                                                   : db::WriteDecimal(buf, src.Real(), t.Scale);
+        return sink.Text(std::string_view(buf, n));
+      }
       break;
     case db::ValueKind::Date:
     case db::ValueKind::Time:
@@ -132,8 +136,11 @@ db::ColumnType TypeFromStorage(int storage, int64_t value) {
 }  // namespace
 
 SqliteConnection::SqliteConnection(const std::string& path) {
-  const int rc =
-      sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int rc = sqlite3_open_v2(path.c_str(), &db_,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                                     // One thread per connection, as for every library object.
+                                     SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
   if (rc != SQLITE_OK) {
     std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     sqlite3_close_v2(db_);
