@@ -1,6 +1,8 @@
 #include "lumapp/fields/cCampos.h"
 
+#include <array>
 #include <cstdio>
+#include <string_view>
 
 #include "fields/campos_builder.h"
 #include "lumapp/base/Convert.h"
@@ -73,12 +75,63 @@ void cCampos::RenoveAll(const Variant&) { campos_.Clear(); }
 void cCampos::Add(const cCampoPtr& ID, const std::string& Key) { campos_.Add(ID, Key); }
 
 Variant cCampos::ValorItem(const std::string& Key, const Variant& ValorDef) const {
-  if (!pares_) return ValorDef;
-  const int32_t at = pares_->PositionOf(Key);
-  if (at == 0) return ValorDef;
-  const std::string& text = pares_->Item(at);
-  if (text.empty()) return ValorDef;
-  return Variant(text);
+  if (!paresVivos_) return ValorDef;
+  const std::string* text = pares_->Texto(Key);
+  return text ? Variant(*text) : ValorDef;
+}
+
+// --- the configuration pairs
+
+namespace {
+constexpr std::array<std::string_view, kClaves> kNombresClave = {
+    "nomcampo",        "indexc",       "titulo",        "mensajebe",    "posicion",
+    "anchotit",        "anchocmp",     "anchodes",      "alto",         "alin",
+    "estilo",          "tipo",         "formato",       "valorpred",    "largomin",
+    "formula",         "tabla",        "campo",         "origen",       "formorigen",
+    "formagenerar",    "b_tipoorigen", "b_sql",         "b_idcampodep", "b_idcampodev",
+    "b_anchocolumnas", "b_cantcampos", "b_forzarlista", "accionenter"};
+}  // namespace
+
+void cCampos::Pares::Nombres(const std::string& strCfg) {
+  if (strCfg == cfg && !folded.empty()) return;
+  cfg = strCfg;
+  folded.clear();
+  first.clear();
+  for (const std::string& name : Split(strCfg, kNot)) {
+    const std::string_view trimmed = Trim(name);
+    folded.push_back(trimmed.empty() ? std::string() : FoldCase(trimmed));
+    if (!trimmed.empty()) first.emplace(folded.back(), static_cast<int32_t>(folded.size() - 1));
+  }
+  for (size_t k = 0; k < kClaves; ++k) {
+    auto it = first.find(std::string(kNombresClave[k]));
+    clave[k] = it == first.end() ? -1 : it->second;
+  }
+}
+
+void cCampos::Pares::Empezar() {
+  valores.assign(folded.size(), std::string());
+  presente.assign(folded.size(), false);
+}
+
+void cCampos::Pares::Agregar(size_t i, std::string_view valor) {
+  if (i >= folded.size()) Raise(err::SubscriptOutOfRange);
+  if (folded[i].empty()) return;
+  const int32_t at = first.at(folded[i]);
+  if (presente[static_cast<size_t>(at)]) Raise(err::KeyExists);
+  valores[static_cast<size_t>(at)] = std::string(valor);
+  presente[static_cast<size_t>(at)] = true;
+}
+
+const std::string* cCampos::Pares::Texto(int32_t position) const {
+  if (position < 0) return nullptr;
+  const auto at = static_cast<size_t>(position);
+  if (at >= presente.size() || !presente[at] || valores[at].empty()) return nullptr;
+  return &valores[at];
+}
+
+const std::string* cCampos::Pares::Texto(std::string_view key) const {
+  auto it = first.find(FoldCase(key));
+  return it == first.end() ? nullptr : Texto(it->second);
 }
 
 bool cCampos::ExisteCmp(const std::string& Nombre, cCampoPtr& Cmp) const {
@@ -110,7 +163,7 @@ bool cCampos::Builder::TestFn(const std::function<bool()>& test) { return trap_.
 
 void cCampos::Builder::Register(bool dropPairs) {
   Step([this] { c.campos_.Add(F, F->ID()); });
-  if (dropPairs) Step([this] { c.pares_.reset(); });
+  if (dropPairs) Step([this] { c.paresVivos_ = false; });
   Step([this] { result = F; });
   if (Test([this] { return !F->TablaAct.empty() && !F->CampoAct.empty(); })) {
     Step([this] { Required(c.rsg).AddNew(); });

@@ -1,14 +1,78 @@
 #pragma once
 // What the two field builders of cCampos share: the trap that runs each member as one step, the
 // registration of the built field, the alignment rule and the default-value resolution.
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "lumapp/fields/cCampos.h"
 #include "lumapp/routines/LumTipos.h"
 #include "lumapp/routines/Trap.h"
 
 namespace lum {
+
+// The keys of a field line that the text builder reads, in the order it reads them.
+enum class Clave : uint8_t {
+  NOMCAMPO,
+  INDEXC,
+  TITULO,
+  MENSAJEBE,
+  POSICION,
+  ANCHOTIT,
+  ANCHOCMP,
+  ANCHODES,
+  ALTO,
+  ALIN,
+  ESTILO,
+  TIPO,
+  FORMATO,
+  VALORPRED,
+  LARGOMIN,
+  FORMULA,
+  TABLA,
+  CAMPO,
+  ORIGEN,
+  FORMORIGEN,
+  FORMAGENERAR,
+  B_TIPOORIGEN,
+  B_SQL,
+  B_IDCAMPODEP,
+  B_IDCAMPODEV,
+  B_ANCHOCOLUMNAS,
+  B_CANTCAMPOS,
+  B_FORZARLISTA,
+  ACCIONENTER,
+  Cuenta
+};
+inline constexpr size_t kClaves = static_cast<size_t>(Clave::Cuenta);
+
+// The configuration pairs: name i of the names line with value i of the values line. A section
+// gives every field the same names line, so what the names line says (folded names, first
+// position of each, where the builder's keys stand) is worked out once and kept while the
+// names line stays the same.
+struct cCampos::Pares {
+  std::string cfg;                                 // the names line worked out
+  std::vector<std::string> folded;                 // folded trimmed name per position
+  std::unordered_map<std::string, int32_t> first;  // folded name -> its first position
+  std::array<int32_t, kClaves> clave{};            // position of each builder key, -1 if none
+
+  std::vector<std::string> valores;  // trimmed value per position of the build under way
+  std::vector<bool> presente;        // the pair at that position was added
+
+  void Nombres(const std::string& strCfg);
+  void Empezar();  // a new, empty set of pairs
+  // Adds the pair at position i: 9 when the names line has no name there, 457 when the name
+  // was given before (the first value stays). A blank name makes a pair nobody can find.
+  void Agregar(size_t i, std::string_view valor);
+  // The text of a pair that exists and is not empty, or nullptr.
+  const std::string* Texto(int32_t position) const;
+  const std::string* Texto(std::string_view key) const;
+  const std::string* Texto(Clave k) const { return Texto(clave[static_cast<size_t>(k)]); }
+};
 
 class cCampos::Builder {
  public:

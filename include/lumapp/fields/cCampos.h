@@ -74,10 +74,14 @@ class cCampos : public Object {
 
  private:
   class Builder;
+  struct Pares;
   LumRutinas& Rutinas();
 
   Collection<cCampoPtr> campos_;
-  std::unique_ptr<Collection<std::string>> pares_;  // configuration pairs, only during AddCampoRes
+  // The configuration pairs, alive only while AddCampoRes runs (and after it was aborted); the
+  // object itself stays, keeping what it worked out from the last names line.
+  std::unique_ptr<Pares> pares_;
+  bool paresVivos_ = false;
   std::shared_ptr<LumRutinas> rutinas_;
   std::string idForm_;
   uint8_t cntBD_ = 0;   // AddCampo calls
