@@ -86,6 +86,7 @@ struct RowStore {
   explicit RowStore(std::vector<ColumnInfo> columns);
   RowStore(const RowStore&) = delete;
   RowStore& operator=(const RowStore&) = delete;
+  RowStore(RowStore&&) = default;
 
   // Adds a column to a store that has no rows yet (3001 for an unknown type code).
   void AddColumn(ColumnInfo info);

@@ -154,17 +154,15 @@ TEST_F(SampleRecordset, MovingOffTheEndsAndReadingThereFail) {
       {"second Open", [](Recordset& r) { r.Open(); }, err::ObjectOpen},
       {"Append while open", [](Recordset& r) { r.Fields().Append("X", adInteger); },
        err::OperationNotAllowed},
-      {"cursor type while open", [](Recordset& r) { r.CursorType(adOpenStatic); },
-       err::ObjectOpen},
-      {"lock type while open", [](Recordset& r) { r.LockType(adLockReadOnly); },
-       err::ObjectOpen},
+      {"cursor type while open", [](Recordset& r) { r.CursorType(adOpenStatic); }, err::ObjectOpen},
+      {"lock type while open", [](Recordset& r) { r.LockType(adLockReadOnly); }, err::ObjectOpen},
       {"cursor location while open", [](Recordset& r) { r.CursorLocation(adUseClient); },
        err::ObjectOpen},
       {"bookmark that is no row", [](Recordset& r) { r.Bookmark(Variant(99.0)); },
        err::BadArguments},
-      {"bookmark that is text", [](Recordset& r) { r.Bookmark(Variant("1")); },
-       err::BadArguments},
-      {"save as XML", [](Recordset& r) {
+      {"bookmark that is text", [](Recordset& r) { r.Bookmark(Variant("1")); }, err::BadArguments},
+      {"save as XML",
+       [](Recordset& r) {
          Stream s;
          r.Save(s, adPersistXML);
        },
@@ -184,8 +182,8 @@ TEST(RecordsetState, OpeningAndClosingFailuresCarryAdoNumbers) {
   };
   const std::vector<Case> cases = {
       {"Open with no columns", [] { Recordset().Open(); }, err::NoSourceOrConnection},
-      {"Open on no connection",
-       [] { Recordset().Open("SELECT 1", nullptr); }, err::NoSourceOrConnection},
+      {"Open on no connection", [] { Recordset().Open("SELECT 1", nullptr); },
+       err::NoSourceOrConnection},
       {"Close when closed", [] { Recordset().Close(); }, err::ObjectClosed},
       {"MoveFirst when closed", [] { Recordset().MoveFirst(); }, err::ObjectClosed},
       {"RecordCount when closed", [] { Recordset().RecordCount(); }, err::ObjectClosed},
@@ -232,8 +230,7 @@ TEST(RecordsetState, OpeningAndClosingFailuresCarryAdoNumbers) {
          r.Fields().Append("a", adVarChar, 5);
        },
        err::AlreadyInCollection},
-      {"unknown type code",
-       [] { Recordset().Fields().Append("A", 999); }, err::BadArguments},
+      {"unknown type code", [] { Recordset().Fields().Append("A", 999); }, err::BadArguments},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -303,7 +300,8 @@ TEST(RecordsetWrite, ValuesAreConvertedToTheColumnType) {
       {adVarChar, 0, Variant(int32_t{42}), Variant("42"), 0},
       {adVarChar, 3, Variant(Null), Variant(Null), 0},
       {adInteger, 0, Variant(Null), Variant(Null), 0},
-      {adVarBinary, 3, Variant(std::string("\x00\x01\x02", 3)), Variant(std::string("\x00\x01\x02", 3)), 0},
+      {adVarBinary, 3, Variant(std::string("\x00\x01\x02", 3)),
+       Variant(std::string("\x00\x01\x02", 3)), 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("type " + std::to_string(c.type) + " from " +
@@ -621,7 +619,8 @@ TEST(RecordsetSave, RoundTripKeepsEveryTypeAndNull) {
     EXPECT_EQ(f.Value().Type(), original->Fields()[i].Value().Type());
   }
   copy.MoveNext();
-  for (int32_t i = 0; i < copy.Fields().Count(); ++i) EXPECT_TRUE(copy.Fields()[i].Value().IsNull());
+  for (int32_t i = 0; i < copy.Fields().Count(); ++i)
+    EXPECT_TRUE(copy.Fields()[i].Value().IsNull());
 
   // The copy is independent.
   copy.MoveFirst();
@@ -833,7 +832,11 @@ TEST(RecordsetLoad, BadBackendInputFailsAndLeavesTheRecordsetClosed) {
        },
        err::BadArguments},
       {"row before columns", [](RowSink& s) { s.BeginRow(); }, err::BadArguments},
-      {"unknown type", [](RowSink& s) { s.Columns({{"A", 12345}}); }, err::BadArguments},
+      {"unknown type",
+       [](RowSink& s) {
+         s.Columns({{"A", 12345}});
+       },
+       err::BadArguments},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
