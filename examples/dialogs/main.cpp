@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
   bool saved = true;
   if (!snapshotDir.isEmpty()) {
     QDir().mkpath(snapshotDir);
-    auto save = [&](QWidget& w, const char* name) {
+    auto save = [&saved, snapshotDir](QWidget& w, const char* name) {
       const QString path = QDir(snapshotDir).filePath(name);
       if (!Picture(w).save(path)) {
         std::cerr << "cannot write " << path.toStdString() << '\n';
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
       }
     };
     // Each window is pictured as it opens and then closed as a user would close it.
-    dialogs->OnShown([&](QWidget& w) {
+    dialogs->OnShown([save](QWidget& w) {
       if (w.objectName() == "FrmMsgBox") {
         save(w, "msgbox.png");
         Key(w, Qt::Key_Escape);
@@ -127,12 +127,15 @@ int main(int argc, char** argv) {
         if (auto* ok = w.findChild<QPushButton*>("OKButton(0)")) ok->click();
       } else if (w.objectName() == "OrigenFilas") {
         save(w, "pick-list.png");
+        // Search the names: one column to the right, then type.
+        Key(w, Qt::Key_Right);
         Type(w, "banco");
         save(w, "pick-list-search.png");
+        // Keep only the banks, then find the one in Salta among them, and take it.
         Key(w, Qt::Key_F7);
-        Type(w, "sur");
+        Type(w, "salta");
         save(w, "pick-list-filter.png");
-        Key(w, Qt::Key_Escape);
+        Key(w, Qt::Key_Return);
       } else {
         w.close();
       }

@@ -1,6 +1,7 @@
 #include "qt/ModelWindow.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
 #include <utility>
@@ -18,8 +19,13 @@ void ModelWindow::Run(const std::function<void(QWidget&)>& shown) {
   Forward([] {});  // the first drawing; a model that is already done shows nothing
   if (!finished_) {
     QTimer::singleShot(0, this, [this, shown] {
+      activateWindow();
       Forward([this] { ModelActivate(); });
       activated_ = true;
+      // What the model's first drawing asked of Qt (layouts, scroll ranges) is done before
+      // anybody looks at the window.
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
       if (!finished_ && shown) shown(*this);
     });
     exec();

@@ -115,9 +115,10 @@ TEST_F(PickListTest, GivesBackTheRowTheUserChose) {
        true, "Clientes Sur", "1.3.01"},
       {"Backspace drops the last letter and searches again", 1, "",
        [](QWidget& w) {
-         Type(w, "bax");
-         EXPECT_EQ(CurrentRow(w), 0);
+         Type(w, "banco s");
+         EXPECT_EQ(CurrentRow(w), 3);
          Press(w, Qt::Key_Backspace);
+         EXPECT_EQ(w.windowTitle().toStdString(), "Buscando: << BANCO  >> - Buscando por: Nombre");
          EXPECT_EQ(CurrentRow(w), 1);
          Press(w, Qt::Key_Return);
        },
@@ -277,7 +278,10 @@ TEST_F(PickListTest, SizedForAtMostSixteenRows) {
       // The rows it is sized for fit in the grid; more need the scroll bar.
       const int last = c.shown - 1;
       EXPECT_LE(g->rowViewportPosition(last) + g->rowHeight(last), g->viewport()->height());
-      EXPECT_EQ(g->verticalScrollBar()->maximum() > 0, c.rows > c.shown);
+      EXPECT_EQ(g->verticalScrollBar()->maximum() > 0, c.rows > c.shown)
+          << "viewport " << g->viewport()->height() << " header " << g->horizontalHeader()->height()
+          << " row " << g->rowHeight(0) << " hbar " << g->horizontalScrollBar()->isVisible()
+          << " max " << g->verticalScrollBar()->maximum();
       Press(w, Qt::Key_Escape);
     });
     Pick p = Escoger(1, "", "2500; 1200; 1500", rows(c.rows));
