@@ -55,6 +55,7 @@ TEST_F(Escoger, EnterReturnsTheChosenColumnAndTheRow) {
   int32_t rowsShown = 0;
   dialogs->OnPickList([&](OrigenFilas& w) {
     rowsShown = w.RowsShown();
+    w.KeyDown(K::Right);  // search the names
     w.Type("pérez");
     w.KeyDown(K::Return);
   });
@@ -86,6 +87,7 @@ TEST_F(Escoger, TheQueryRunsInSmallLetters) {
 
 TEST_F(Escoger, EscapeLeavesTheCallersValues) {
   dialogs->OnPickList([](OrigenFilas& w) {
+    w.KeyDown(K::Right);
     w.Type("juan");
     w.KeyDown(K::Escape);
   });
@@ -139,6 +141,7 @@ TEST_F(Escoger, InDebugModeAFailingQueryReachesTheCaller) {
 TEST_F(Escoger, FreeRowsFromText) {
   dialogs->OnPickList([](OrigenFilas& w) {
     EXPECT_EQ(w.RowCount(), 3);
+    w.KeyDown(K::Right);
     w.Type("dos");
     w.KeyDown(K::Return);
   });
@@ -147,7 +150,7 @@ TEST_F(Escoger, FreeRowsFromText) {
                    "1,uno;2,dos;3,tres"));
   EXPECT_EQ(valor, Variant("2"));
   EXPECT_EQ(descripcion, "dos");
-  EXPECT_EQ(registro, "Id=1|Nombre=uno");
+  EXPECT_EQ(registro, "Id=2|Nombre=dos");
   EXPECT_EQ(numReg, 3);
 }
 

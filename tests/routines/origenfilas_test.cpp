@@ -206,7 +206,7 @@ TEST_F(PickList, TypingFindsTheFirstRowContainingTheTextInAnyCase) {
   const std::vector<Case> cases = {
       {"an", 1},    {"AN", 1},    {"aN", 1},    {"na", 0},  // "Bernardo": in that order
       {"dr", 2},    {"pérez", 1}, {"PÉREZ", 1}, {"díaz", 5},
-      {"ana p", 1}, {"sosa", 3},  {"zz", -1},   {"ana%z", 1},  // % and * as wildcards
+      {"ana p", 1}, {"sosa", 3},  {"qz", -1},   {"ana%z", 1},  // % and * as wildcards
       {"r*d", 0},
   };
   for (const Case& c : cases) {
@@ -214,15 +214,17 @@ TEST_F(PickList, TypingFindsTheFirstRowContainingTheTextInAnyCase) {
     OrigenFilas& x = Open();
     x.ClickRow(4);  // start away from the first row
     dialogs->messageBoxes.clear();
+    const std::string caption = x.Caption();
     x.Type(c.typed);
     EXPECT_TRUE(dialogs->messageBoxes.empty());
     EXPECT_EQ(x.ParteIni, c.typed);
-    EXPECT_EQ(x.Caption(), Searching(Upper(c.typed), "nombre"));
     if (c.row >= 0) {
+      EXPECT_EQ(x.Caption(), Searching(Upper(c.typed), "nombre"));
       EXPECT_EQ(x.CurrentRow(), c.row);
       EXPECT_EQ(x.Status(), kPeople[static_cast<size_t>(c.row)].ciudad.ToText());
     } else {
-      EXPECT_EQ(x.CurrentRow(), 4);  // back on the row it was on
+      EXPECT_EQ(x.CurrentRow(), 4);  // back on the row it was on, under the old caption
+      EXPECT_EQ(x.Caption(), caption);
       EXPECT_EQ(x.Status(), "No se encontro: " + Upper(c.typed) + kNotFoundTail);
     }
     w = OrigenFilas();
