@@ -1,5 +1,6 @@
 #include "qt/PickListWindow.h"
 
+#include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -82,9 +83,11 @@ PickListWindow::PickListWindow(OrigenFilas& model, QWidget* parent)
   grid_->installEventFilter(this);
   grid_->viewport()->installEventFilter(this);
 
-  statusBox_ = new QWidget(this);
+  // A picture box: a sunken panel across the bottom of the window.
+  auto* box = new QFrame(this);
+  box->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  statusBox_ = box;
   statusBox_->setObjectName("PicEstado");
-  statusBox_->setAutoFillBackground(true);
   status_ = new QLabel(statusBox_);
   status_->setObjectName("LblEstado");
   status_->setTextFormat(Qt::PlainText);
