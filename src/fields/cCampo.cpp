@@ -17,22 +17,43 @@ void cCampo::IndexCmp(int16_t value) {
   indexCmp_ = value;
 }
 
+namespace {
+// The piece of `text` before the first `sep` (all of it when there is none); `rest` gets what
+// follows the separator, and `more` whether there was one.
+std::string_view Cut(std::string_view text, char sep, std::string_view& rest, bool& more) {
+  const size_t at = text.find(sep);
+  more = at != std::string_view::npos;
+  rest = more ? text.substr(at + 1) : std::string_view();
+  return text.substr(0, at);
+}
+}  // namespace
+
 void cCampo::Posicion(const std::string& text) {
   const std::string_view trimmed = Trim(text);
   if (trimmed.empty()) return;
   PosCol = std::string(trimmed);
-  const std::vector<std::string> parts = Split(trimmed, U':');
-  const std::string_view fitting = Trim(parts[0]);
+  std::string_view rest;
+  bool more = false;
+  const std::string_view fitting = Trim(Cut(trimmed, ':', rest, more));
   Ajuste = fitting.empty() ? std::string("N") : std::string(fitting);
-  if (parts.size() >= 2) Fila = RoundToByte(Val(Trim(parts[1])));
-  if (parts.size() <= 2) {
+  if (!more) {  // no row part: Fila keeps its value
     PorcentPosX = -1;
     PorcentAncho = -1;
     return;
   }
-  const std::vector<std::string> pieces = Split(Trim(parts[2]), U'-');
-  PorcentPosX = ToSingle(Variant(Val(Trim(pieces[0]))));
-  if (pieces.size() >= 2) PorcentAncho = ToSingle(Variant(Val(Trim(pieces[1]))));
+  const std::string_view row = Cut(rest, ':', rest, more);
+  Fila = RoundToByte(Val(Trim(row)));
+  if (!more) {
+    PorcentPosX = -1;
+    PorcentAncho = -1;
+    return;
+  }
+  // Parts after the third and pieces after the second are ignored.
+  const std::string_view place = Trim(Cut(rest, ':', rest, more));
+  std::string_view width;
+  const std::string_view x = Cut(place, '-', width, more);
+  PorcentPosX = ToSingle(Variant(Val(Trim(x))));
+  if (more) PorcentAncho = ToSingle(Variant(Val(Trim(Cut(width, '-', rest, more)))));
 }
 
 std::string SeparadorDeTipo(const std::string& upperName) {

@@ -43,6 +43,24 @@ cCampos::cCampos() : rsg(std::make_shared<Recordset>()), Tbls(std::make_shared<T
 
 cCampos::~cCampos() = default;
 
+namespace {
+constexpr std::array<std::string_view, 6> kColumnasMapa = {"IndexC", "Tabla", "NomCampo",
+                                                           "Campo",  "Tipo",  "Origen"};
+}  // namespace
+
+// The field map's columns by name, looked up once per field map (a recordset's columns cannot
+// change while it is open).
+Field& cCampos::Columna(size_t k) {
+  Recordset& rs = Required(rsg);
+  if (rsg != rsgVisto_) {
+    rsgVisto_ = rsg;
+    for (size_t i = 0; i < kColumnasMapa.size(); ++i)
+      colRsg_[i] = rs.Fields().IndexOf(kColumnasMapa[i]);
+  }
+  // A map without the column fails as the lookup by name does (3265).
+  return colRsg_[k] >= 0 ? rs.Fields().Item(colRsg_[k]) : rs.Fields().Item(kColumnasMapa[k]);
+}
+
 LumRutinas& cCampos::Rutinas() {
   if (!rutinas_) rutinas_ = std::make_shared<LumRutinas>();
   return *rutinas_;
@@ -76,7 +94,7 @@ void cCampos::Add(const cCampoPtr& ID, const std::string& Key) { campos_.Add(ID,
 
 Variant cCampos::ValorItem(const std::string& Key, const Variant& ValorDef) const {
   if (!paresVivos_) return ValorDef;
-  const std::string* text = pares_->Texto(Key);
+  const std::string_view* text = pares_->Texto(Key);
   return text ? Variant(*text) : ValorDef;
 }
 
@@ -93,14 +111,14 @@ constexpr std::array<std::string_view, kClaves> kNombresClave = {
 }  // namespace
 
 void cCampos::Pares::Nombres(const std::string& strCfg) {
-  if (strCfg == cfg && !folded.empty()) return;
+  if (strCfg == cfg && !firstOf.empty()) return;
   cfg = strCfg;
-  folded.clear();
+  firstOf.clear();
   first.clear();
   for (const std::string& name : Split(strCfg, kNot)) {
     const std::string_view trimmed = Trim(name);
-    folded.push_back(trimmed.empty() ? std::string() : FoldCase(trimmed));
-    if (!trimmed.empty()) first.emplace(folded.back(), static_cast<int32_t>(folded.size() - 1));
+    const auto at = static_cast<int32_t>(firstOf.size());
+    firstOf.push_back(trimmed.empty() ? -1 : first.emplace(FoldCase(trimmed), at).first->second);
   }
   for (size_t k = 0; k < kClaves; ++k) {
     auto it = first.find(std::string(kNombresClave[k]));
@@ -108,28 +126,39 @@ void cCampos::Pares::Nombres(const std::string& strCfg) {
   }
 }
 
-void cCampos::Pares::Empezar() {
-  valores.assign(folded.size(), std::string());
-  presente.assign(folded.size(), false);
+void cCampos::Pares::Empezar(const std::string& strCmp) {
+  // Cut into the pieces of the previous field, so that their buffers are reused.
+  static const std::string sep = Utf8(kNot);
+  size_t n = 0, start = 0;
+  for (;;) {
+    const size_t at = strCmp.find(sep, start);
+    if (n == partes.size()) partes.emplace_back();
+    partes[n++].assign(strCmp, start, at == std::string::npos ? std::string::npos : at - start);
+    if (at == std::string::npos) break;
+    start = at + sep.size();
+  }
+  partes.resize(n);
+  valores.assign(firstOf.size(), std::string_view());
+  presente.assign(firstOf.size(), false);
 }
 
-void cCampos::Pares::Agregar(size_t i, std::string_view valor) {
-  if (i >= folded.size()) Raise(err::SubscriptOutOfRange);
-  if (folded[i].empty()) return;
-  const int32_t at = first.at(folded[i]);
+void cCampos::Pares::Agregar(size_t i) {
+  if (i >= firstOf.size()) Raise(err::SubscriptOutOfRange);
+  const int32_t at = firstOf[i];
+  if (at < 0) return;
   if (presente[static_cast<size_t>(at)]) Raise(err::KeyExists);
-  valores[static_cast<size_t>(at)] = std::string(valor);
+  valores[static_cast<size_t>(at)] = Trim(partes[i]);
   presente[static_cast<size_t>(at)] = true;
 }
 
-const std::string* cCampos::Pares::Texto(int32_t position) const {
+const std::string_view* cCampos::Pares::Texto(int32_t position) const {
   if (position < 0) return nullptr;
   const auto at = static_cast<size_t>(position);
   if (at >= presente.size() || !presente[at] || valores[at].empty()) return nullptr;
   return &valores[at];
 }
 
-const std::string* cCampos::Pares::Texto(std::string_view key) const {
+const std::string_view* cCampos::Pares::Texto(std::string_view key) const {
   auto it = first.find(FoldCase(key));
   return it == first.end() ? nullptr : Texto(it->second);
 }
@@ -167,12 +196,12 @@ void cCampos::Builder::Register(bool dropPairs) {
   Step([this] { result = F; });
   if (Test([this] { return !F->TablaAct.empty() && !F->CampoAct.empty(); })) {
     Step([this] { Required(c.rsg).AddNew(); });
-    Step([this] { Required(c.rsg).Value("IndexC", Variant(static_cast<int32_t>(F->Index))); });
-    Step([this] { Required(c.rsg).Value("Tabla", Variant(F->TablaAct)); });
-    Step([this] { Required(c.rsg).Value("NomCampo", Variant(F->Nombre)); });
-    Step([this] { Required(c.rsg).Value("Campo", Variant(F->CampoAct)); });
-    Step([this] { Required(c.rsg).Value("Tipo", Variant(F->Tipo())); });
-    Step([this] { Required(c.rsg).Value("Origen", Variant(F->Origen)); });
+    Step([this] { c.Columna(0).Value(Variant(static_cast<int32_t>(F->Index))); });
+    Step([this] { c.Columna(1).Value(Variant(F->TablaAct)); });
+    Step([this] { c.Columna(2).Value(Variant(F->Nombre)); });
+    Step([this] { c.Columna(3).Value(Variant(F->CampoAct)); });
+    Step([this] { c.Columna(4).Value(Variant(F->Tipo())); });
+    Step([this] { c.Columna(5).Value(Variant(F->Origen)); });
     Step([this] { Required(c.rsg).Update(); });
   }
   if (Test([this] {

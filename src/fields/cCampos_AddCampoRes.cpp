@@ -15,24 +15,23 @@ cCampoPtr cCampos::AddCampoRes(const std::string& StrCmp, const std::string& Str
   Builder b(*this, !Session().ModoDepuracion);
   cCampoPtr& F = b.F;
 
-  std::vector<std::string> valores;
   b.Step([&] {
     if (!pares_) pares_ = std::make_unique<Pares>();
     pares_->Nombres(StrCfg);
-    pares_->Empezar();
+    pares_->Empezar(StrCmp);
     paresVivos_ = true;
-    valores = Split(StrCmp, kNot);
   });
-  for (size_t i = 0; i < valores.size(); ++i) b.Step([&] { pares_->Agregar(i, Trim(valores[i])); });
+  const size_t cuantos = pares_ ? pares_->partes.size() : 0;
+  for (size_t i = 0; i < cuantos; ++i) b.Step([&] { pares_->Agregar(i); });
 
   // What ValorItem(key, default) answers for the builder's own keys.
   const auto V = [this](Clave k, const Variant& def) {
-    const std::string* t = pares_->Texto(k);
+    const std::string_view* t = pares_->Texto(k);
     return t ? Variant(*t) : def;
   };
   const auto T = [this](Clave k, const char* def) {
-    const std::string* t = pares_->Texto(k);
-    return t ? *t : std::string(def);
+    const std::string_view* t = pares_->Texto(k);
+    return t ? std::string(*t) : std::string(def);
   };
 
   b.Step([&] { F = std::make_shared<cCampo>(); });
@@ -51,8 +50,8 @@ cCampoPtr cCampos::AddCampoRes(const std::string& StrCmp, const std::string& Str
   b.Step([&] {
     // Code 9 aligns by the kind of the field's TIPO, which the table reads later.
     const cTipoD kind = Rutinas().MyTipo(T(Clave::TIPO, "TEXTO"));
-    const std::string* alin = pares_->Texto(Clave::ALIN);
-    campos_rules::Alinear(*F, alin ? Val(std::string_view(*alin)) : 0.0, kind);
+    const std::string_view* alin = pares_->Texto(Clave::ALIN);
+    campos_rules::Alinear(*F, alin ? Val(*alin) : 0.0, kind);
   });
   b.Step([&] { F->Estilo = T(Clave::ESTILO, ""); });
   b.Step([&] { F->Tipo(T(Clave::TIPO, "TEXTO")); });
@@ -72,8 +71,8 @@ cCampoPtr cCampos::AddCampoRes(const std::string& StrCmp, const std::string& Str
   b.Step([&] { F->SqlColRet = ToByte(V(Clave::B_IDCAMPODEV, uint8_t{0})); });
   b.Step([&] { F->AnchoCols = T(Clave::B_ANCHOCOLUMNAS, "0"); });
   b.Step([&] {
-    const std::string* n = pares_->Texto(Clave::B_CANTCAMPOS);
-    F->CantCampos = RoundToByte(n ? Val(std::string_view(*n)) : 0.0);
+    const std::string_view* n = pares_->Texto(Clave::B_CANTCAMPOS);
+    F->CantCampos = RoundToByte(n ? Val(*n) : 0.0);
   });
   b.Step([&] { F->Forzarlista = ToBoolean(V(Clave::B_FORZARLISTA, false)); });
   b.Step([&] { F->AccionENTER = T(Clave::ACCIONENTER, "TABSIG"); });

@@ -55,23 +55,25 @@ inline constexpr size_t kClaves = static_cast<size_t>(Clave::Cuenta);
 // position of each, where the builder's keys stand) is worked out once and kept while the
 // names line stays the same.
 struct cCampos::Pares {
-  std::string cfg;                                 // the names line worked out
-  std::vector<std::string> folded;                 // folded trimmed name per position
+  std::string cfg;               // the names line worked out
+  std::vector<int32_t> firstOf;  // per position: first position of its name, -1 blank
   std::unordered_map<std::string, int32_t> first;  // folded name -> its first position
   std::array<int32_t, kClaves> clave{};            // position of each builder key, -1 if none
 
-  std::vector<std::string> valores;  // trimmed value per position of the build under way
-  std::vector<bool> presente;        // the pair at that position was added
+  std::vector<std::string> partes;        // the values line of the build under way, cut
+  std::vector<std::string_view> valores;  // trimmed value per name position (into partes)
+  std::vector<bool> presente;             // the pair at that position was added
 
   void Nombres(const std::string& strCfg);
-  void Empezar();  // a new, empty set of pairs
-  // Adds the pair at position i: 9 when the names line has no name there, 457 when the name
-  // was given before (the first value stays). A blank name makes a pair nobody can find.
-  void Agregar(size_t i, std::string_view valor);
+  // A new set of pairs for the values line `strCmp` (cut, nothing added yet).
+  void Empezar(const std::string& strCmp);
+  // Adds the pair of value i: 9 when the names line has no name there, 457 when the name was
+  // given before (the first value stays). A blank name makes a pair nobody can find.
+  void Agregar(size_t i);
   // The text of a pair that exists and is not empty, or nullptr.
-  const std::string* Texto(int32_t position) const;
-  const std::string* Texto(std::string_view key) const;
-  const std::string* Texto(Clave k) const { return Texto(clave[static_cast<size_t>(k)]); }
+  const std::string_view* Texto(int32_t position) const;
+  const std::string_view* Texto(std::string_view key) const;
+  const std::string_view* Texto(Clave k) const { return Texto(clave[static_cast<size_t>(k)]); }
 };
 
 class cCampos::Builder {

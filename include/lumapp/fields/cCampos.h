@@ -9,6 +9,7 @@
 // AddCampo always traps failures; AddCampoRes only outside debug mode. A repeated key shows
 // "El Campo << ID >> Esta repetido" and goes on; any other failure is the three-way report
 // (Abort leaves, Retry repeats the member, Ignore loses only that member).
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -76,12 +77,15 @@ class cCampos : public Object {
   class Builder;
   struct Pares;
   LumRutinas& Rutinas();
+  Field& Columna(size_t k);  // column k of IndexC, Tabla, NomCampo, Campo, Tipo, Origen
 
   Collection<cCampoPtr> campos_;
   // The configuration pairs, alive only while AddCampoRes runs (and after it was aborted); the
   // object itself stays, keeping what it worked out from the last names line.
   std::unique_ptr<Pares> pares_;
   bool paresVivos_ = false;
+  RecordsetPtr rsgVisto_;  // the field map whose column positions colRsg_ holds
+  std::array<int32_t, 6> colRsg_{};
   std::shared_ptr<LumRutinas> rutinas_;
   std::string idForm_;
   uint8_t cntBD_ = 0;   // AddCampo calls
