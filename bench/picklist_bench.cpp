@@ -2,7 +2,8 @@
 // of one 60 Hz frame (16.7 ms). Peer: the same search and filter through a QSortFilterProxyModel
 // over a QStandardItemModel.
 //
-// "ms_per_key" / "ms_per_filter" are the figures to compare with the budget.
+// Every iteration is one key press or one filter, so the Time column is the figure to compare
+// with the budget.
 #include <benchmark/benchmark.h>
 
 #include <QSortFilterProxyModel>
@@ -76,23 +77,17 @@ std::unique_ptr<lum::OrigenFilas> MakeWindow() {
   return w;
 }
 
-// Milliseconds per key: the counter inverts (keys / 1000) per iteration over the time taken.
-void PerKey(benchmark::State& state, double keysPerIteration) {
-  state.counters["ms_per_key"] =
-      benchmark::Counter(keysPerIteration / 1000.0, benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
-}
-
-// Typing one more letter and taking it back: two key presses, each a search of every row.
+// Each iteration is one key press: a letter typed, then taken back with Backspace, and so on;
+// every one of them searches the whole list.
 void BM_KeyPress_NoMatch(benchmark::State& state) {
   auto w = MakeWindow();
   w->Type("zz");
+  bool typed = false;
   for (auto _ : state) {
-    w->KeyPress(U'q');
-    w->KeyPress(U'\b');
+    w->KeyPress(typed ? U'\b' : U'q');
+    typed = !typed;
   }
   if (w->CurrentRow() != 0) state.SkipWithError("the search moved off the first row");
-  PerKey(state, 2);
 }
 BENCHMARK(BM_KeyPress_NoMatch)->Unit(benchmark::kMillisecond);
 
@@ -100,12 +95,12 @@ BENCHMARK(BM_KeyPress_NoMatch)->Unit(benchmark::kMillisecond);
 void BM_KeyPress_LastRow(benchmark::State& state) {
   auto w = MakeWindow();
   w->Type("ÚLTIM");
+  bool typed = false;
   for (auto _ : state) {
-    w->KeyPress(U'o');
-    w->KeyPress(U'\b');
+    w->KeyPress(typed ? U'\b' : U'o');
+    typed = !typed;
   }
   if (w->CurrentRow() != kRows - 1) state.SkipWithError("the last row was not found");
-  PerKey(state, 2);
 }
 BENCHMARK(BM_KeyPress_LastRow)->Unit(benchmark::kMillisecond);
 
@@ -122,7 +117,6 @@ void BM_F4_Next(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  PerKey(state, 1);
 }
 BENCHMARK(BM_F4_Next)->Unit(benchmark::kMillisecond);
 
@@ -144,8 +138,6 @@ void BM_F7_Filter(benchmark::State& state) {
     left = w->RowCount();
   }
   state.counters["rows_left"] = left;
-  state.counters["ms_per_filter"] = benchmark::Counter(
-      1 / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_F7_Filter)->Arg(0)->Arg(1)->ArgNames({"and"})->Unit(benchmark::kMillisecond);
 
@@ -179,16 +171,15 @@ void BM_Qt_KeyPress(benchmark::State& state) {
                            QStringLiteral("últim")};
   const bool lastRow = state.range(0) == 1;
   int found = -1;
+  int k = 0;
   for (auto _ : state) {
-    for (int k = 0; k < 2; ++k) {
-      QModelIndexList hits = p.proxy.match(p.proxy.index(0, 0), Qt::DisplayRole,
-                                           texts[(lastRow ? 2 : 0) + k], 1, Qt::MatchContains);
-      found = hits.isEmpty() ? -1 : hits.first().row();
-    }
+    QModelIndexList hits = p.proxy.match(p.proxy.index(0, 0), Qt::DisplayRole,
+                                         texts[(lastRow ? 2 : 0) + k], 1, Qt::MatchContains);
+    found = hits.isEmpty() ? -1 : hits.first().row();
+    k = 1 - k;
   }
   if (lastRow && found != kRows - 1) state.SkipWithError("the last row was not found");
   if (!lastRow && found != -1) state.SkipWithError("found a row that should not match");
-  PerKey(state, 2);
 }
 BENCHMARK(BM_Qt_KeyPress)->Arg(0)->Arg(1)->ArgNames({"last_row"})->Unit(benchmark::kMillisecond);
 
@@ -204,8 +195,6 @@ void BM_Qt_Filter(benchmark::State& state) {
     left = p.proxy.rowCount();
   }
   state.counters["rows_left"] = left;
-  state.counters["ms_per_filter"] = benchmark::Counter(
-      1 / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Qt_Filter)->Unit(benchmark::kMillisecond);
 
