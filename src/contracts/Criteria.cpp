@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "lumapp/base/Convert.h"
@@ -223,6 +224,11 @@ inline bool MatchRow(const Criteria::Clause& c, const StoreColumn& col, uint32_t
   if (null) return false;
   if (c.text) {
     const std::string_view t = col.TextAt(row);
+    if (c.asciiFast) {
+      if (MatchFoldedText(c, t, Readable(col, t))) return true;
+      if (col.AllAscii || !HasCharFoldingToAscii(t)) return false;
+      return MatchTextClause(c, t, false);
+    }
     if (col.AllAscii || IsAscii(t)) return MatchFoldedText(c, t, Readable(col, t));
     return MatchTextClause(c, t, false);
   }
@@ -517,6 +523,11 @@ class CriteriaParser {
         CompileLike(c, value);
       else
         c.folded = FoldCase(value);
+      using Shape = Criteria::Clause::Shape;
+      if (c.op == Criteria::Op::Eq || (c.op == Criteria::Op::Like && c.shape != Shape::General)) {
+        c.asciiFast = IsAscii(c.folded);
+        for (const auto& g : c.segments) c.asciiFast = c.asciiFast && IsAscii(g);
+      }
       return c;
     }
 
@@ -616,8 +627,74 @@ bool Criteria::Eval(const RowStore& store, int32_t node, uint32_t row) const {
   return false;
 }
 
+namespace {
+
+// A "contains" clause on a column whose texts lie in row order can search the whole arena at
+// once instead of text by text: a hit is mapped back to its row and kept when it lies inside that
+// row's text.
+bool ArenaScannable(const Criteria::Clause& c, const StoreColumn& col) {
+  return c.text && !c.nullValue && c.op == Criteria::Op::Like &&
+         c.shape == Criteria::Clause::Shape::Contains && c.asciiFast && col.Ordered &&
+         (col.AllAscii || col.FoldSafe) && !c.folded.empty();
+}
+
+// Calls `hit(row)` for every row from `from` on whose text contains the clause's value, in row
+// order, until it returns false.
+template <class Hit>
+void ScanArena(const Criteria::Clause& c, const StoreColumn& col, uint32_t from, uint32_t rows,
+               Hit hit) {
+  if (from >= rows) return;
+  const std::string_view arena(col.Arena);
+  const std::string& needle = c.folded;
+  size_t at = col.Offsets[from];
+  while (at < arena.size()) {
+    const size_t found = FindFolded(arena.substr(at), needle, arena.size() - at);
+    if (found == std::string_view::npos) return;
+    const size_t h = at + found;
+    // The row whose text starts at or before the hit: the last offset <= h.
+    const auto it = std::upper_bound(col.Offsets.begin() + from, col.Offsets.begin() + rows,
+                                     static_cast<uint32_t>(h));
+    const auto row = static_cast<uint32_t>(it - col.Offsets.begin()) - 1;
+    if (!col.IsNull(row)) {
+      const std::string_view t = col.TextAt(row);
+      const size_t start = static_cast<size_t>(t.data() - arena.data());
+      if (h >= start && h + needle.size() <= start + t.size()) {
+        if (!hit(row)) return;
+        at = start + t.size();  // one hit per row
+        continue;
+      }
+    }
+    at = h + 1;
+  }
+}
+
+}  // namespace
+
+uint32_t Criteria::FirstFrom(const RowStore& store, uint32_t from) const {
+  if (nodes_.size() == 1) {
+    const Clause& c = clauses_.front();
+    const StoreColumn& col = store.Columns[static_cast<size_t>(c.column)];
+    if (ArenaScannable(c, col)) {
+      uint32_t first = UINT32_MAX;
+      ScanArena(c, col, from, store.Rows, [&](uint32_t r) {
+        first = r;
+        return false;
+      });
+      return first;
+    }
+  }
+  for (uint32_t r = from; r < store.Rows; ++r)
+    if (Matches(store, r)) return r;
+  return UINT32_MAX;
+}
+
 bool Criteria::Matches(const RowStore& store, uint32_t row) const {
-  return root_ < 0 || Eval(store, root_, row);
+  if (root_ < 0) return true;
+  if (nodes_.size() == 1) {
+    const Clause& c = clauses_.front();
+    return MatchRow(c, store.Columns[static_cast<size_t>(c.column)], row);
+  }
+  return Eval(store, root_, row);
 }
 
 namespace {
@@ -663,7 +740,12 @@ void Criteria::SelectNode(const RowStore& store, int32_t node, const uint32_t* i
     case Node::Leaf: {
       const Clause& c = clauses_[static_cast<size_t>(nd.clause)];
       const StoreColumn& col = store.Columns[static_cast<size_t>(c.column)];
-      if (in)
+      if (!in && ArenaScannable(c, col))
+        ScanArena(c, col, 0, static_cast<uint32_t>(n), [&out](uint32_t r) {
+          out.push_back(r);
+          return true;
+        });
+      else if (in)
         SelectClause(
             c, col, n, [in](size_t k) { return in[k]; }, out);
       else

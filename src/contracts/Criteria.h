@@ -26,6 +26,9 @@ class Criteria {
   bool SingleClause() const { return clauses_.size() == 1; }
 
   bool Matches(const RowStore& store, uint32_t row) const;
+  // The first row from `from` on that matches, scanning the store's rows in order, or
+  // UINT32_MAX when none does.
+  uint32_t FirstFrom(const RowStore& store, uint32_t from) const;
   // The rows of `in` (every row of the store when `in` is null) that match, in their order.
   std::vector<uint32_t> Select(const RowStore& store, const std::vector<uint32_t>* in) const;
 
@@ -49,6 +52,9 @@ class Criteria {
     std::vector<Piece> pieces;
     std::vector<std::string> segments;  // Segments: literal runs between %, in order
     bool anchoredStart = false, anchoredEnd = false;
+    // The folded value is ASCII and a raw match implies a folded one (LIKE without _, or =):
+    // non-ASCII rows need folding only when they hold a character that folds to ASCII.
+    bool asciiFast = false;
   };
 
  private:

@@ -295,7 +295,17 @@ void Recordset::Find(std::string_view criteria, int32_t skip, int direction, con
   const int64_t n = VisibleCount();
   int64_t p = from + static_cast<int64_t>(skip) * direction;
   RowCursor& cur = *cursor_;
-  if (direction == adSearchForward) {
+  if (direction == adSearchForward && !cur.filtered) {
+    // Positions are row numbers: the criteria may scan the rows their own way.
+    const uint32_t row =
+        p >= n ? UINT32_MAX : c.FirstFrom(*store_, static_cast<uint32_t>(std::max<int64_t>(p, 0)));
+    if (row == UINT32_MAX) {
+      cur.at = RowCursor::AtEof;
+    } else {
+      cur.at = RowCursor::AtRow;
+      cur.pos = row;
+    }
+  } else if (direction == adSearchForward) {
     for (p = std::max<int64_t>(p, 0); p < n; ++p) {
       if (c.Matches(*store_, RowAt(static_cast<uint32_t>(p)))) {
         cur.at = RowCursor::AtRow;

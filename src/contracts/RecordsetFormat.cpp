@@ -6,6 +6,7 @@
 #include <string>
 
 #include "lumapp/base/Failure.h"
+#include "lumapp/base/Text.h"
 
 namespace lum {
 namespace {
@@ -17,25 +18,6 @@ constexpr char kMagic[8] = {'L', 'U', 'M', 'R', 'S', 1, 0, 0};
 constexpr char kEnd[4] = {'E', 'N', 'D', '!'};
 constexpr uint32_t kMaxColumns = 4096;
 constexpr uint32_t kMaxName = 65536;
-
-void PutU32(std::string& out, uint32_t v) {
-  const char b[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                     static_cast<char>(v >> 24)};
-  out.append(b, 4);
-}
-
-void PutLE(std::string& out, uint64_t v, size_t width) {
-  char b[8];
-  for (size_t i = 0; i < width; ++i) b[i] = static_cast<char>(v >> (8 * i));
-  out.append(b, width);
-}
-
-// The raw bits of a fixed-width value, as an unsigned number.
-uint64_t Bits(const StoreColumn& c, uint32_t row) {
-  uint64_t v = 0;
-  std::memcpy(&v, c.Data.data() + static_cast<size_t>(row) * c.Width, c.Width);  // little-endian
-  return v;
-}
 
 [[noreturn]] void Damaged(const std::string& why) {
   Raise(err::BadArguments, "The stream does not hold a readable saved recordset (" + why + ").");
@@ -71,44 +53,71 @@ class Reader {
 }  // namespace
 
 void WriteSavedRows(const RowStore& store, const uint32_t* rows, size_t count, Stream& stream) {
-  std::string out;
-  size_t estimate = 64 + count * store.Columns.size();
-  for (const auto& c : store.Columns)
-    estimate += c.Width ? count * c.Width : (rows ? count * 8 : c.Arena.size() + 4 * count);
-  out.reserve(estimate);
-
-  out.append(kMagic, sizeof kMagic);
-  PutU32(out, static_cast<uint32_t>(store.Columns.size()));
-  for (const auto& c : store.Columns) {
-    PutU32(out, static_cast<uint32_t>(c.Info.Name.size()));
-    out += c.Info.Name;
-    PutU32(out, static_cast<uint32_t>(c.Info.Type));
-    PutU32(out, static_cast<uint32_t>(c.Info.DefinedSize));
-    PutU32(out, static_cast<uint32_t>(c.Info.Attributes));
-    out += static_cast<char>(c.Info.Precision);
-    out += static_cast<char>(c.Info.NumericScale);
+  // The exact size first, so that the bytes are written once into a buffer of the right size.
+  size_t size = sizeof kMagic + 4 + 4 + sizeof kEnd;
+  for (const auto& c : store.Columns) size += 4 + c.Info.Name.size() + 12 + 2;
+  for (size_t k = 0; k < count; ++k) {
+    const uint32_t row = rows ? rows[k] : static_cast<uint32_t>(k);
+    for (const auto& c : store.Columns) {
+      ++size;
+      if (c.IsNull(row)) continue;
+      size += c.Width ? c.Width : 4 + c.TextAt(row).size();
+    }
   }
-  PutU32(out, static_cast<uint32_t>(count));
+  std::string out(size, '\0');
+  char* p = out.data();
+  auto u32 = [&p](uint32_t v) {
+    for (int i = 0; i < 4; ++i) *p++ = static_cast<char>(v >> (8 * i));
+  };
+  auto bytes = [&p](const void* src, size_t n) {
+    std::memcpy(p, src, n);
+    p += n;
+  };
+  bytes(kMagic, sizeof kMagic);
+  u32(static_cast<uint32_t>(store.Columns.size()));
+  for (const auto& c : store.Columns) {
+    u32(static_cast<uint32_t>(c.Info.Name.size()));
+    bytes(c.Info.Name.data(), c.Info.Name.size());
+    u32(static_cast<uint32_t>(c.Info.Type));
+    u32(static_cast<uint32_t>(c.Info.DefinedSize));
+    u32(static_cast<uint32_t>(c.Info.Attributes));
+    *p++ = static_cast<char>(c.Info.Precision);
+    *p++ = static_cast<char>(c.Info.NumericScale);
+  }
+  u32(static_cast<uint32_t>(count));
   for (size_t k = 0; k < count; ++k) {
     const uint32_t row = rows ? rows[k] : static_cast<uint32_t>(k);
     for (const auto& c : store.Columns) {
       if (c.IsNull(row)) {
-        out += '\0';
+        *p++ = '\0';
         continue;
       }
-      out += '\1';
+      *p++ = '\1';
       if (c.Width) {
-        PutLE(out, Bits(c, row), c.Width);
+        bytes(c.Data.data() + static_cast<size_t>(row) * c.Width, c.Width);  // little-endian
       } else {
         const std::string_view t = c.TextAt(row);
-        PutU32(out, static_cast<uint32_t>(t.size()));
-        out.append(t);
+        u32(static_cast<uint32_t>(t.size()));
+        bytes(t.data(), t.size());
       }
     }
   }
-  out.append(kEnd, sizeof kEnd);
-  stream.Write(out);
+  bytes(kEnd, sizeof kEnd);
+  if (stream.Size() == 0) {
+    stream.Bytes(std::move(out));
+    stream.Position(stream.Size());
+  } else {
+    stream.Write(out);
+  }
 }
+
+namespace {
+size_t VarintSize(uint32_t n) {
+  size_t k = 1;
+  while (n >= 0x80) n >>= 7, ++k;
+  return k;
+}
+}  // namespace
 
 std::shared_ptr<RowStore> ReadSavedRows(Stream& stream) {
   const std::string& bytes = stream.Bytes();
@@ -134,29 +143,29 @@ std::shared_ptr<RowStore> ReadSavedRows(Stream& stream) {
     if (info.DefinedSize < 0) Damaged("bad column size");
   }
   auto store = std::make_shared<RowStore>(std::move(infos));
-  for (size_t i = 0; i < store->Columns.size(); ++i)
-    if (store->IndexOf(store->Columns[i].Info.Name) != static_cast<int32_t>(i))
+  auto& cols = store->Columns;
+  for (size_t i = 0; i < cols.size(); ++i)
+    if (store->IndexOf(cols[i].Info.Name) != static_cast<int32_t>(i))
       Damaged("repeated column name");
 
   const uint32_t rows = in.U32("the row count");
   // Every value takes at least its one-byte marker.
-  if (rows > in.Left() / columns) Damaged("truncated in the rows");
-  for (auto& c : store->Columns) {
-    if (c.Width)
-      c.Data.reserve(static_cast<size_t>(rows) * c.Width);
-    else
-      c.Offsets.reserve(rows);
-    c.Nulls.reserve((static_cast<size_t>(rows) + 63) / 64);
-  }
+  if (rows > in.Left() / columns || rows == UINT32_MAX) Damaged("truncated in the rows");
+
+  // First pass: check every value and measure the text of each column.
+  const size_t rowsAt = in.At();
+  std::vector<size_t> arena(cols.size(), 0);
   for (uint32_t r = 0; r < rows; ++r) {
-    const uint32_t row = store->AppendRow();
-    for (auto& c : store->Columns) {
+    for (size_t k = 0; k < cols.size(); ++k) {
+      const StoreColumn& c = cols[k];
       const uint8_t flag = in.U8("a value");
-      if (flag == 0) continue;  // the new row is Null already
+      if (flag == 0) continue;
       if (flag != 1) Damaged("bad value marker");
       if (!c.Width) {
         const uint32_t len = in.U32("a text value");
-        store->StoreText(c, row, std::string_view(in.Take(len, "a text value"), len));
+        in.Take(len, "a text value");
+        arena[k] += VarintSize(len) + len;
+        if (arena[k] > UINT32_MAX - 8) Damaged("text too large");
         continue;
       }
       const uint64_t bits = in.LE(c.Width, "a value");
@@ -167,14 +176,50 @@ std::shared_ptr<RowStore> ReadSavedRows(Stream& stream) {
         // Serials of years 100 to 9999 only.
         if (!std::isfinite(d) || d < -657434.0 || d >= 2958466.0) Damaged("bad date value");
       }
-      std::memcpy(c.Data.data() + static_cast<size_t>(row) * c.Width, &bits, c.Width);
-      uint64_t& w = c.Nulls[row >> 6];
-      w &= ~(uint64_t{1} << (row & 63));
     }
   }
   if (std::memcmp(in.Take(sizeof kEnd, "the end mark"), kEnd, sizeof kEnd) != 0)
     Damaged("no end mark");
-  stream.Position(static_cast<int64_t>(in.At()));
+  const size_t endAt = in.At();
+
+  // Second pass: fill columns sized once.
+  for (size_t k = 0; k < cols.size(); ++k) {
+    StoreColumn& c = cols[k];
+    c.Nulls.assign((static_cast<size_t>(rows) + 63) / 64, ~uint64_t{0});
+    if (c.Width)
+      c.Data.assign(static_cast<size_t>(rows) * c.Width, 0);
+    else
+      c.Offsets.assign(rows, 0), c.Arena.reserve(arena[k]);
+  }
+  store->Rows = rows;
+  const char* p = bytes.data() + rowsAt;
+  for (uint32_t r = 0; r < rows; ++r) {
+    for (auto& c : cols) {
+      if (!c.Width) c.Offsets[r] = static_cast<uint32_t>(c.Arena.size());
+      if (*p++ == 0) continue;
+      c.Nulls[r >> 6] &= ~(uint64_t{1} << (r & 63));
+      if (c.Width) {
+        std::memcpy(c.Data.data() + static_cast<size_t>(r) * c.Width, p, c.Width);
+        p += c.Width;
+        continue;
+      }
+      uint32_t len;
+      std::memcpy(&len, p, 4);
+      p += 4;
+      const std::string_view text(p, len);
+      p += len;
+      if (c.FoldSafe) NoteText(c, text);
+      uint32_t n = len;
+      do {
+        unsigned char b = n & 0x7f;
+        n >>= 7;
+        if (n) b |= 0x80;
+        c.Arena.push_back(static_cast<char>(b));
+      } while (n);
+      c.Arena.append(text);
+    }
+  }
+  stream.Position(static_cast<int64_t>(endAt));
   return store;
 }
 

@@ -1,5 +1,13 @@
 #include "contracts/RowStore.h"
 
+#include <unicode/uchar.h>
+#include <unicode/uset.h>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -10,6 +18,90 @@
 #include "lumapp/contracts/AdoEnums.h"
 
 namespace lum {
+namespace {
+
+// The characters whose case folding holds an ASCII character (the long s, the Kelvin sign, sharp
+// s, ligatures...). Text without any of them can match an ASCII value only in its ASCII bytes.
+struct FoldsToAscii {
+  uint64_t two[32] = {};       // two-byte characters: bit (second byte & 63) of lead - 0xC0
+  bool lead[256] = {};         // lead bytes of longer characters in `chars`
+  std::vector<UChar32> chars;  // sorted, three and four bytes
+
+  FoldsToAscii() {
+    UErrorCode st = U_ZERO_ERROR;
+    static const UChar pattern[] = u"[:Changes_When_Casefolded:]";
+    USet* set = uset_openPattern(pattern, -1, &st);
+    if (U_FAILURE(st)) return;
+    const int32_t ranges = uset_getItemCount(set);
+    for (int32_t r = 0; r < ranges; ++r) {
+      UChar32 from, to;
+      UErrorCode e = U_ZERO_ERROR;
+      if (uset_getItem(set, r, &from, &to, nullptr, 0, &e) != 0) continue;
+      for (UChar32 cp = std::max<UChar32>(from, 0x80); cp <= to; ++cp) {
+        UChar src[2], out[8];
+        int32_t n = 0;
+        U16_APPEND_UNSAFE(src, n, cp);
+        UErrorCode fe = U_ZERO_ERROR;
+        const int32_t m = u_strFoldCase(out, 8, src, n, U_FOLD_CASE_DEFAULT, &fe);
+        bool ascii = false;
+        for (int32_t i = 0; i < m && i < 8; ++i) ascii |= out[i] < 0x80;
+        if (!ascii) continue;
+        unsigned char utf8[4];
+        int32_t k = 0;
+        U8_APPEND_UNSAFE(utf8, k, cp);
+        if (k == 2) {
+          two[utf8[0] - 0xC0] |= uint64_t{1} << (utf8[1] & 63);
+        } else {
+          chars.push_back(cp);
+          lead[utf8[0]] = true;
+        }
+      }
+    }
+    uset_close(set);
+    std::sort(chars.begin(), chars.end());
+  }
+};
+
+const FoldsToAscii& FoldTable() {
+  static const FoldsToAscii table;
+  return table;
+}
+
+}  // namespace
+
+bool HasCharFoldingToAscii(std::string_view t) {
+  const FoldsToAscii& table = FoldTable();
+  const auto* p = reinterpret_cast<const uint8_t*>(t.data());
+  const auto n = static_cast<int32_t>(t.size());
+  for (int32_t i = 0; i < n;) {
+    if (i + 8 <= n) {  // skip ASCII eight bytes at a time
+      uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      if (!(w & 0x8080808080808080ull)) {
+        i += 8;
+        continue;
+      }
+    }
+    const uint8_t b = p[i];
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    if (b >= 0xC0 && b < 0xE0 && i + 1 < n) {
+      if ((table.two[b - 0xC0] >> (p[i + 1] & 63)) & 1) return true;
+      i += 2;
+      continue;
+    }
+    if (!table.lead[b]) {
+      ++i;
+      continue;
+    }
+    UChar32 cp;
+    U8_NEXT(p, i, n, cp);
+    if (cp >= 0 && std::binary_search(table.chars.begin(), table.chars.end(), cp)) return true;
+  }
+  return false;
+}
 
 bool KindOfType(int type, StoreKind& kind) {
   switch (type) {
@@ -243,7 +335,7 @@ uint32_t RowStore::AppendRow() {
     if (c.Width)
       c.Data.resize(c.Data.size() + c.Width);
     else
-      c.Offsets.push_back(0);
+      c.Offsets.push_back(static_cast<uint32_t>(c.Arena.size()));  // keeps offsets ascending
   }
   ++Rows;
   return row;
@@ -253,7 +345,8 @@ void RowStore::StoreText(StoreColumn& c, uint32_t row, std::string_view bytes) {
   if (bytes.size() > std::numeric_limits<uint32_t>::max() ||
       c.Arena.size() + bytes.size() + 5 > std::numeric_limits<uint32_t>::max())
     Raise(err::Overflow, "The text of column " + c.Info.Name + " does not fit in memory.");
-  if (c.AllAscii && c.Kind == StoreKind::Text && !IsAscii(bytes)) c.AllAscii = false;
+  NoteText(c, bytes);
+  if (row + 1 != Rows) c.Ordered = false;
   c.Offsets[row] = static_cast<uint32_t>(c.Arena.size());
   auto len = static_cast<uint32_t>(bytes.size());
   char prefix[5];
@@ -267,6 +360,12 @@ void RowStore::StoreText(StoreColumn& c, uint32_t row, std::string_view bytes) {
   c.Arena.append(prefix, n);
   c.Arena.append(bytes);
   SetNull(c, row, false);
+}
+
+void NoteText(StoreColumn& c, std::string_view bytes) {
+  if (c.Kind != StoreKind::Text || IsAscii(bytes)) return;
+  c.AllAscii = false;
+  if (c.FoldSafe && HasCharFoldingToAscii(bytes)) c.FoldSafe = false;
 }
 
 void RowStore::Write(uint32_t row, int32_t column, const Variant& v) {

@@ -44,6 +44,8 @@ struct StoreColumn {
   std::vector<uint32_t> Offsets;    // text: where row r's length prefix starts in Arena
   std::string Arena;                // text: varint length, then the bytes, per value
   bool AllAscii = true;             // every text stored so far is 7-bit
+  bool FoldSafe = true;  // no text holds a character whose case folding holds ASCII (see below)
+  bool Ordered = true;   // row texts lie in the arena in row order (none was rewritten)
 
   bool IsNull(uint32_t row) const { return (Nulls[row >> 6] >> (row & 63)) & 1u; }
 
@@ -77,6 +79,14 @@ struct StoreColumn {
   // The value as a number: whole, floating, date serial and Boolean (-1/0) columns alike.
   double NumberAt(uint32_t row) const;
 };
+
+// Whether `t` holds a character whose full case folding contains an ASCII character (the long s,
+// the Kelvin sign, sharp s, ligatures...). Text without one can match an ASCII value, ignoring
+// case, only in its own ASCII bytes.
+bool HasCharFoldingToAscii(std::string_view t);
+
+// Keeps a column's AllAscii and FoldSafe up to date for a text about to be stored.
+void NoteText(StoreColumn& c, std::string_view bytes);
 
 struct RowStore {
   std::vector<StoreColumn> Columns;

@@ -72,6 +72,12 @@ TEST(CriteriaLike, PatternsMatchWithoutRegardToCase) {
       {"%ÑANDÚ", "el ñandú", true},
       {"%straße%", "STRASSE", true},  // full case folding: ß is ss
       {"%STRASSE%", "straße", true},
+      {"%ss%", "Maße", true},  // an ASCII value found only in the folded text
+      {"maSS%", "Maße", true},
+      {"%kelvin", "\u212Aelvin", true},  // the Kelvin sign folds to k
+      {"%fin%", "\uFB01n", true},        // the fi ligature
+      {"%x%", "ñandú", false},
+      {"%and%", "ñandú", true},
       {"%σ%", "ΟΔΟΣ", true},
       {"%o''h%", "Tuerca O'Hara", true},
   };
