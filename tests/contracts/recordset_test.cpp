@@ -867,5 +867,64 @@ TEST(RecordsetLoad, ConnectionMustBeOpenAndRecordsetClosed) {
   EXPECT_EQ(none.State(), adStateClosed);
 }
 
+// Searches that scan a column's text store as a whole must agree with matching row by row, also
+// after a row's text was rewritten and when a text holds a character that folds to ASCII.
+TEST(RecordsetScan, ContainsSearchesAgreeAcrossStoreShapes) {
+  struct Case {
+    const char* what;
+    std::vector<Variant> rows;
+    int rewrite;  // row to rewrite with "zeta" after loading, or -1
+    const char* criteria;
+    std::vector<int> expected;
+  };
+  const std::vector<Case> cases = {
+      {"plain",
+       {"xx beta", Variant(Null), "BETAx", "al", "pha beta"},
+       -1,
+       "T LIKE '%beta%'",
+       {0, 2, 4}},
+      {"rewritten first row",
+       {"xx beta", Variant(Null), "BETAx", "al", "pha beta"},
+       0,
+       "T LIKE '%beta%'",
+       {2, 4}},
+      {"rewritten to match", {"xx", "BETAx", "al"}, 2, "T LIKE '%ZET%'", {2}},
+      {"folds to ASCII", {"calle", "Maße", "MASA", "mass"}, -1, "T LIKE '%ss%'", {1, 3}},
+      {"accents only", {"ñandú", "nandu", "NANDÚ"}, -1, "T LIKE '%and%'", {0, 1, 2}},
+      {"not across rows",
+       {"ab", "cd"},
+       -1,
+       "T LIKE '%b\x02"
+       "c%'",
+       {}},
+      {"empty texts", {"", "a", ""}, -1, "T LIKE '%a%'", {1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Recordset r;
+    r.Fields().Append("T", adVarChar);
+    r.Fields().Append("N", adInteger);
+    r.Open();
+    for (size_t i = 0; i < c.rows.size(); ++i) {
+      r.AddNew();
+      r.Value("T", c.rows[i]);
+      r.Value("N", static_cast<int32_t>(i));
+    }
+    if (c.rewrite >= 0) {
+      r.MoveFirst();
+      for (int i = 0; i < c.rewrite; ++i) r.MoveNext();
+      r.Value("T", "zeta");
+    }
+    std::vector<int> found;
+    r.MoveFirst();
+    for (r.Find(c.criteria); !r.Eof(); r.Find(c.criteria, 1)) found.push_back(r.Value("N").Int32());
+    EXPECT_EQ(found, c.expected) << "Find";
+    r.Filter(c.criteria);
+    found.clear();
+    for (; !r.Eof(); r.MoveNext()) found.push_back(r.Value("N").Int32());
+    EXPECT_EQ(found, c.expected) << "Filter";
+  }
+}
+
 }  // namespace
 }  // namespace lum
