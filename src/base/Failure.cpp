@@ -12,6 +12,11 @@ std::string StandardDescription(int32_t number) {
     case err::SubscriptOutOfRange: return "Subscript out of range";
     case err::TypeMismatch: return "Type mismatch";
     case err::InvalidUseOfNull: return "Invalid use of Null";
+    case err::OutOfMemory: return "Out of memory";
+    case err::PathFileAccess: return "Path/File access error";
+    case err::ObjectNotSet: return "Object variable or With block variable not set";
+    case err::ControlArrayElement: return "Control array element doesn't exist";
+    case err::InvalidPropertyValue: return "Invalid property value";
     case err::KeyExists: return "This key is already associated with an element of this collection";
     case err::BadArguments:
       return "Arguments are of the wrong type, are out of acceptable range, or are in conflict "
@@ -28,6 +33,11 @@ std::string StandardDescription(int32_t number) {
     case err::NoSourceOrConnection:
       return "The connection cannot be used to perform this operation. It is either closed or "
              "invalid in this context.";
+    case err::AlreadyInCollection:
+      return "Object is already in collection. Cannot append.";
+    case err::MultipleStepErrors:
+      return "Multiple-step operation generated errors. Check each status value.";
+    case err::ProviderError: return "Unspecified error";
     default: return "Application-defined or object-defined error";
   }
 }

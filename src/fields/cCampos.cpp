@@ -17,14 +17,13 @@ namespace lum {
 
 namespace {
 // VB's "Object variable not set": the host replaced rsg or Tbls with nothing.
-constexpr int32_t kObjectNotSet = 91;
 
 Recordset& Required(const RecordsetPtr& p) {
-  if (!p) Raise(kObjectNotSet, "Object variable or With block variable not set");
+  if (!p) Raise(err::ObjectNotSet, "Object variable or With block variable not set");
   return *p;
 }
 TablasPrmt& Required(const TablasPrmtPtr& p) {
-  if (!p) Raise(kObjectNotSet, "Object variable or With block variable not set");
+  if (!p) Raise(err::ObjectNotSet, "Object variable or With block variable not set");
   return *p;
 }
 }  // namespace

@@ -16,7 +16,6 @@ namespace lum {
 
 namespace {
 
-constexpr int32_t kNoSuchKey = 6145;  // skipped by the key handlers
 
 const char* const kThreeWayTitle = "Error inesperado";
 const char* const kThreeWayPrefix = "Ocurrió el error No. ";
@@ -334,7 +333,7 @@ void OrigenFilas::ClickRow(int32_t row) { ClickCell(row, gridColumn_); }
 void OrigenFilas::WindowKeys(int keyCode) {
   if (closing_) return;
   Trap trap = Trap::NoticeOf(Traps(), kKeyNoticePrefix);
-  trap.Skip(kNoSuchKey);
+  trap.Skip(err::GridNoSuchKey);
   switch (keyCode) {
     case Keys::Return:
       Accept();
@@ -425,7 +424,7 @@ void OrigenFilas::FilterByText() {
 
 void OrigenFilas::GridKeyDown(int keyCode) {
   Trap trap = Trap::NoticeOf(Traps(), kKeyNoticePrefix);
-  trap.Skip(kNoSuchKey);
+  trap.Skip(err::GridNoSuchKey);
   bool moveUp = false, moveDown = false;
   trap.Step([&] {
     switch (keyCode) {

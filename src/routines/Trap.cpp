@@ -13,7 +13,6 @@ namespace {
 
 constexpr const char* kTwoWayTitle = "Error inesperado";
 constexpr const char* kTwoWayPrefix = "Ocurrio el error ";
-constexpr int32_t kOutOfMemory = 7;
 
 // Runs `body`, turning any exception into a lum::Failure; nullopt when it completed.
 template <class Body>
@@ -24,7 +23,7 @@ std::optional<Failure> Catch(Body&& body) {
   } catch (const Failure& f) {
     return f;
   } catch (const std::bad_alloc&) {
-    return Failure(kOutOfMemory, "Out of memory");
+    return Failure(err::OutOfMemory, "Out of memory");
   } catch (const std::exception& e) {
     return Failure(err::InvalidArgument, e.what());
   }

@@ -13,7 +13,13 @@ inline constexpr int32_t Overflow = 6;
 inline constexpr int32_t SubscriptOutOfRange = 9;
 inline constexpr int32_t TypeMismatch = 13;
 inline constexpr int32_t InvalidUseOfNull = 94;
+inline constexpr int32_t OutOfMemory = 7;
+inline constexpr int32_t PathFileAccess = 75;         // a file that exists could not be read
+inline constexpr int32_t ObjectNotSet = 91;           // an object member holds Nothing
+inline constexpr int32_t ControlArrayElement = 340;   // no such element of a control array
+inline constexpr int32_t InvalidPropertyValue = 380;  // e.g. a negative width
 inline constexpr int32_t KeyExists = 457;
+inline constexpr int32_t GridNoSuchKey = 6145;        // the grid's own, skipped by key handlers
 // ADO
 inline constexpr int32_t BadArguments = 3001;        // arguments of the wrong type, out of range or in conflict
 inline constexpr int32_t BofOrEof = 3021;            // no current record

@@ -11,14 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "lumapp/base/Failure.h"
 #include "lumapp/base/Object.h"
 
 namespace lum {
-
-namespace err {
-inline constexpr int32_t ControlArrayElement = 340;   // no such element of a control array
-inline constexpr int32_t InvalidPropertyValue = 380;  // e.g. a negative width
-}  // namespace err
 
 class FrmMsgBox {
  public:

@@ -10,13 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "lumapp/base/Failure.h"
 #include "lumapp/base/Object.h"
 
 namespace lum {
-
-namespace err {
-inline constexpr int32_t PathFileAccess = 75;  // a file that exists could not be read
-}
 
 class cLectorRecursos : public Object {
  public:
