@@ -2,20 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Failures.h"
+
 #include <memory>
 
 namespace lum {
 namespace {
 
-template <class F>
-int32_t FailureOf(F&& f) {
-  try {
-    f();
-  } catch (const Failure& e) {
-    return e.Number();
-  }
-  return 0;
-}
+using test::FailureOf;
 
 TEST(Collection, KeysIgnoreLetterCaseInFullUnicode) {
   Collection<int> c;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Failures.h"
+
 #include <cmath>
 
 #include "lumapp/base/Failure.h"
@@ -10,16 +12,7 @@
 namespace lum {
 namespace {
 
-// Runs `f` and returns the failure number it raised, or 0.
-template <class F>
-int32_t FailureOf(F&& f) {
-  try {
-    f();
-  } catch (const Failure& e) {
-    return e.Number();
-  }
-  return 0;
-}
+using test::FailureOf;
 
 class RegionalScope {
  public:

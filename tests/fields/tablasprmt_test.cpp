@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Failures.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,14 +14,7 @@
 namespace lum {
 namespace {
 
-int32_t FailureOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Failure& e) {
-    return e.Number();
-  }
-  return 0;
-}
+using test::FailureOf;
 
 TEST(TablasPrmtTest, AddCreatesAnEntryOnceAndKeepsTheFirstRegistration) {
   TablasPrmt t;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Failures.h"
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -22,15 +24,7 @@ using test::UseDialogs;
 using Texts = std::vector<std::string>;
 using Twips = std::vector<int32_t>;
 
-template <class F>
-int32_t FailureOf(F&& f) {
-  try {
-    f();
-  } catch (const Failure& e) {
-    return e.Number();
-  }
-  return 0;
-}
+using test::FailureOf;
 
 class MsgMioTest : public ::testing::Test {
  protected:
