@@ -28,22 +28,8 @@ cTipoD LumRutinas::MyTipo(const std::string& TypeString) {
 }
 
 std::string LumRutinas::TipoAdoToLum(const Field& Fld) {
+  if (Fld.Type() == adEmpty || IsNumericType(Fld.Type())) return "Numero";
   switch (Fld.Type()) {
-    case adEmpty:
-    case adSmallInt:
-    case adInteger:
-    case adSingle:
-    case adDouble:
-    case adCurrency:
-    case adDecimal:
-    case adTinyInt:
-    case adUnsignedTinyInt:
-    case adUnsignedSmallInt:
-    case adUnsignedInt:
-    case adBigInt:
-    case adUnsignedBigInt:
-    case adNumeric:
-      return "Numero";
     case adDate:
     case adDBDate:
       return "Fecha";

@@ -69,21 +69,8 @@ std::string DateLiteral(Date d) {
 
 // The text, as a literal of a column of `type`, for an equality test.
 std::string LiteralOfType(int type, const std::string& text) {
+  if (IsNumericType(type)) return NumberLiteral(ToDouble(Variant(text)));
   switch (type) {
-    case adSmallInt:
-    case adInteger:
-    case adSingle:
-    case adDouble:
-    case adCurrency:
-    case adDecimal:
-    case adTinyInt:
-    case adUnsignedTinyInt:
-    case adUnsignedSmallInt:
-    case adUnsignedInt:
-    case adBigInt:
-    case adUnsignedBigInt:
-    case adNumeric:
-      return NumberLiteral(ToDouble(Variant(text)));
     case adBoolean:
       return ToBoolean(Variant(text)) ? "True" : "False";
     case adDate:

@@ -33,6 +33,26 @@ enum DataTypeEnum : int {
   adLongVarBinary = 205,
 };
 
+// The number types (whole, floating, currency, decimal), as the library's routines group them.
+constexpr bool IsNumericType(int type) {
+  switch (type) {
+    case adSmallInt:
+    case adInteger:
+    case adSingle:
+    case adDouble:
+    case adCurrency:
+    case adDecimal:
+    case adTinyInt:
+    case adUnsignedTinyInt:
+    case adUnsignedSmallInt:
+    case adUnsignedInt:
+    case adBigInt:
+    case adUnsignedBigInt:
+    case adNumeric: return true;
+    default: return false;
+  }
+}
+
 enum CursorTypeEnum : int {
   adOpenUnspecified = -1,
   adOpenForwardOnly = 0,
