@@ -417,9 +417,10 @@ class RowLoader final : public Recordset::Loader {
   }
   void BeginRow() override {
     if (!store_) Raise(err::BadArguments, "A row came before the columns of its result.");
-    store_->AppendRow();
+    store_->BeginLoadedRow();
     next_ = 0;
   }
+  bool TakesRoundedDecimals() const override { return true; }
   void Null() override { store_->PutNull(Next()); }
   void Integer(int64_t v) override { store_->PutInteger(Next(), v); }
   void Real(double v) override { store_->PutReal(Next(), v); }

@@ -192,6 +192,7 @@ std::shared_ptr<RowStore> ReadSavedRows(Stream& stream) {
       c.Offsets.assign(rows, 0), c.Arena.reserve(arena[k]);
   }
   store->Rows = rows;
+  store->Capacity = rows;
   const char* p = bytes.data() + rowsAt;
   for (uint32_t r = 0; r < rows; ++r) {
     for (auto& c : cols) {

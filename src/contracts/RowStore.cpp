@@ -234,10 +234,8 @@ void RangeOf(int type, int64_t& lo, int64_t& hi) {
   }
 }
 
-int64_t CheckedWhole(const StoreColumn& c, int64_t v) {
-  int64_t lo, hi;
-  RangeOf(c.Info.Type, lo, hi);
-  if (v < lo || v > hi) Raise(err::Overflow);
+inline int64_t CheckedWhole(const StoreColumn& c, int64_t v) {
+  if (v < c.Lo || v > c.Hi) Raise(err::Overflow);
   return v;
 }
 
@@ -296,6 +294,33 @@ void SetNull(StoreColumn& c, uint32_t row, bool null) {
   w = null ? (w | bit) : (w & ~bit);
 }
 
+inline void ClearNull(StoreColumn& c, uint32_t row) {
+  c.Nulls[row >> 6] &= ~(uint64_t{1} << (row & 63));
+}
+
+// Whether every byte is 7-bit, eight bytes at a time.
+inline bool AsciiBytes(std::string_view s) {
+  const char* p = s.data();
+  size_t n = s.size();
+  uint64_t any = 0;
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    any |= w;
+  }
+  for (; n; --n) any |= static_cast<unsigned char>(*p++);
+  return !(any & 0x8080808080808080ull);
+}
+
+// Sizes one column's arrays for `rows` rows; new slots are zero (not Null, no value).
+void SizeColumn(StoreColumn& c, uint32_t rows) {
+  c.Nulls.resize((static_cast<size_t>(rows) + 63) / 64);
+  if (c.Width)
+    c.Data.resize(static_cast<size_t>(rows) * c.Width);
+  else
+    c.Offsets.resize(rows);
+}
+
 }  // namespace
 
 RowStore::RowStore(std::vector<ColumnInfo> columns) {
@@ -309,7 +334,9 @@ void RowStore::AddColumn(ColumnInfo info) {
     Raise(err::BadArguments, StandardDescription(err::BadArguments) + " (column " + info.Name +
                                  " has the unknown data type " + std::to_string(info.Type) + ")");
   c.Width = WidthOf(c.Kind);
+  RangeOf(info.Type, c.Lo, c.Hi);
   c.Info = std::move(info);
+  SizeColumn(c, Capacity);
   Columns.push_back(std::move(c));
 }
 
@@ -329,16 +356,29 @@ int32_t RowStore::IndexOf(std::string_view name) const {
 uint32_t RowStore::AppendRow() {
   if (Rows == std::numeric_limits<uint32_t>::max() - 1) Raise(err::Overflow, "Too many rows.");
   const uint32_t row = Rows;
+  if (row == Capacity) Grow(row + 1);
   for (auto& c : Columns) {
-    if ((row & 63) == 0) c.Nulls.push_back(0);
-    c.Nulls.back() |= uint64_t{1} << (row & 63);
-    if (c.Width)
-      c.Data.resize(c.Data.size() + c.Width);
-    else
-      c.Offsets.push_back(static_cast<uint32_t>(c.Arena.size()));  // keeps offsets ascending
+    c.Nulls[row >> 6] |= uint64_t{1} << (row & 63);
+    if (!c.Width) c.Offsets[row] = static_cast<uint32_t>(c.Arena.size());  // keeps them ascending
   }
   ++Rows;
+  ++Version;
   return row;
+}
+
+void RowStore::Grow(uint32_t rows) {
+  if (rows <= Capacity) return;
+  const uint64_t doubled = std::max<uint64_t>(uint64_t{Capacity} * 2, 256);
+  const auto cap = static_cast<uint32_t>(
+      std::min<uint64_t>(std::max<uint64_t>(doubled, rows), std::numeric_limits<uint32_t>::max()));
+  for (auto& c : Columns) SizeColumn(c, cap);
+  Capacity = cap;
+}
+
+void RowStore::Resize(uint32_t rows) {
+  for (auto& c : Columns) SizeColumn(c, rows);
+  Capacity = rows;
+  Rows = rows;
 }
 
 void RowStore::StoreText(StoreColumn& c, uint32_t row, std::string_view bytes) {
@@ -347,7 +387,8 @@ void RowStore::StoreText(StoreColumn& c, uint32_t row, std::string_view bytes) {
     Raise(err::Overflow, "The text of column " + c.Info.Name + " does not fit in memory.");
   NoteText(c, bytes);
   if (row + 1 != Rows) c.Ordered = false;
-  c.Offsets[row] = static_cast<uint32_t>(c.Arena.size());
+  const size_t at = c.Arena.size();
+  c.Offsets[row] = static_cast<uint32_t>(at);
   auto len = static_cast<uint32_t>(bytes.size());
   char prefix[5];
   size_t n = 0;
@@ -357,19 +398,21 @@ void RowStore::StoreText(StoreColumn& c, uint32_t row, std::string_view bytes) {
     if (len) b |= 0x80;
     prefix[n++] = static_cast<char>(b);
   } while (len);
-  c.Arena.append(prefix, n);
-  c.Arena.append(bytes);
-  SetNull(c, row, false);
+  c.Arena.resize(at + n + bytes.size());
+  char* out = c.Arena.data() + at;
+  std::memcpy(out, prefix, n);
+  if (!bytes.empty()) std::memcpy(out + n, bytes.data(), bytes.size());
 }
 
 void NoteText(StoreColumn& c, std::string_view bytes) {
-  if (c.Kind != StoreKind::Text || IsAscii(bytes)) return;
+  if (c.Kind != StoreKind::Text || AsciiBytes(bytes)) return;
   c.AllAscii = false;
   if (c.FoldSafe && HasCharFoldingToAscii(bytes)) c.FoldSafe = false;
 }
 
 void RowStore::Write(uint32_t row, int32_t column, const Variant& v) {
   StoreColumn& c = Columns[static_cast<size_t>(column)];
+  ++Version;
   if (v.IsNull() || v.IsEmpty()) {
     SetNull(c, row, true);
     return;
@@ -404,7 +447,7 @@ void RowStore::Write(uint32_t row, int32_t column, const Variant& v) {
                   std::to_string(c.Info.DefinedSize) + " characters of column " + c.Info.Name +
                   ".)");
       StoreText(c, row, text);
-      return;
+      break;
     }
   }
   SetNull(c, row, false);
@@ -437,7 +480,11 @@ Variant RowStore::Read(uint32_t row, int32_t column) const {
   return Variant(Null);
 }
 
-void RowStore::PutNull(StoreColumn& c) { SetNull(c, Rows - 1, true); }
+void RowStore::PutNull(StoreColumn& c) {
+  const uint32_t row = Rows - 1;
+  c.Nulls[row >> 6] |= uint64_t{1} << (row & 63);
+  if (!c.Width) c.Offsets[row] = static_cast<uint32_t>(c.Arena.size());
+}
 
 void RowStore::PutInteger(StoreColumn& c, int64_t v) {
   const uint32_t row = Rows - 1;
@@ -463,10 +510,10 @@ void RowStore::PutInteger(StoreColumn& c, int64_t v) {
       char buf[24];
       auto r = std::to_chars(buf, buf + sizeof buf, v);
       StoreText(c, row, std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
-      return;
+      break;
     }
   }
-  SetNull(c, row, false);
+  ClearNull(c, row);
 }
 
 void RowStore::PutReal(StoreColumn& c, double v) {
@@ -493,9 +540,9 @@ void RowStore::PutReal(StoreColumn& c, double v) {
     case StoreKind::Text:
     case StoreKind::Binary:
       StoreText(c, row, NumberText(v));
-      return;
+      break;
   }
-  SetNull(c, row, false);
+  ClearNull(c, row);
 }
 
 void RowStore::PutText(StoreColumn& c, std::string_view v) {
@@ -504,7 +551,7 @@ void RowStore::PutText(StoreColumn& c, std::string_view v) {
     case StoreKind::Text:
     case StoreKind::Binary:
       StoreText(c, row, v);
-      return;
+      break;
     case StoreKind::Boolean:
       c.Set<uint8_t>(row, ParseBoolean(v) ? 1 : 0);
       break;
@@ -532,7 +579,7 @@ void RowStore::PutText(StoreColumn& c, std::string_view v) {
       }
     }
   }
-  SetNull(c, row, false);
+  ClearNull(c, row);
 }
 
 void RowStore::PutDate(StoreColumn& c, Date v) {
@@ -545,12 +592,12 @@ void RowStore::PutDate(StoreColumn& c, Date v) {
     case StoreKind::Text:
     case StoreKind::Binary:
       StoreText(c, row, DateText(v));
-      return;
+      break;
     default:
       PutReal(c, v.Serial());
       return;
   }
-  SetNull(c, row, false);
+  ClearNull(c, row);
 }
 
 void RowStore::PutBoolean(StoreColumn& c, bool v) {
@@ -562,7 +609,7 @@ void RowStore::PutBoolean(StoreColumn& c, bool v) {
     case StoreKind::Text:
     case StoreKind::Binary:
       StoreText(c, row, v ? "True" : "False");
-      return;
+      break;
     case StoreKind::Byte:
     case StoreKind::Int16:
     case StoreKind::Int32:
@@ -573,10 +620,11 @@ void RowStore::PutBoolean(StoreColumn& c, bool v) {
       PutReal(c, v ? -1.0 : 0.0);
       return;
   }
-  SetNull(c, row, false);
+  ClearNull(c, row);
 }
 
 void RowStore::Compact() {
+  Resize(Rows);
   for (auto& c : Columns) {
     c.Nulls.shrink_to_fit();
     c.Data.shrink_to_fit();

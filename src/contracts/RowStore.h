@@ -39,13 +39,15 @@ struct StoreColumn {
   StoreKind Kind = StoreKind::Text;
   size_t Width = 0;
 
+  // Sized for the store's Capacity rows (bits and slots past its Rows are zero).
   std::vector<uint64_t> Nulls;      // bit r set: row r is Null
   std::vector<unsigned char> Data;  // fixed-width values, row r at r * Width
   std::vector<uint32_t> Offsets;    // text: where row r's length prefix starts in Arena
   std::string Arena;                // text: varint length, then the bytes, per value
   bool AllAscii = true;             // every text stored so far is 7-bit
-  bool FoldSafe = true;  // no text holds a character whose case folding holds ASCII (see below)
-  bool Ordered = true;   // row texts lie in the arena in row order (none was rewritten)
+  bool FoldSafe = true;    // no text holds a character whose case folding holds ASCII (see below)
+  bool Ordered = true;     // row texts lie in the arena in row order (none was rewritten)
+  int64_t Lo = 0, Hi = 0;  // whole-number columns: the range the type code accepts
 
   bool IsNull(uint32_t row) const { return (Nulls[row >> 6] >> (row & 63)) & 1u; }
 
@@ -91,6 +93,8 @@ void NoteText(StoreColumn& c, std::string_view bytes);
 struct RowStore {
   std::vector<StoreColumn> Columns;
   uint32_t Rows = 0;
+  uint32_t Capacity = 0;  // rows the columns' arrays are sized for
+  uint64_t Version = 0;   // changes with every row added and every value written
 
   // Defines the columns (no rows yet). Fails with 3001 for a type code no column may have.
   explicit RowStore(std::vector<ColumnInfo> columns);
@@ -106,6 +110,15 @@ struct RowStore {
 
   // Appends a row whose values are all Null; returns its number.
   uint32_t AppendRow();
+  // Appends a row for a backend's values: one Put call per column follows, in column order.
+  void BeginLoadedRow() {
+    if (Rows == Capacity) Grow(Rows + 1);
+    ++Rows;
+  }
+  // Sizes every column's arrays for at least `rows` rows (growing geometrically).
+  void Grow(uint32_t rows);
+  // Sizes every column's arrays for exactly `rows` rows; Rows becomes `rows`.
+  void Resize(uint32_t rows);
 
   // Writes one value of an existing row. Values are converted to the column's type with the
   // run time's conversions (13, 6, 94 as those raise them); a text longer than the column's
@@ -114,7 +127,8 @@ struct RowStore {
   Variant Read(uint32_t row, int32_t column) const;
 
   // Writers for one value of the row being appended (the row is the last one); each converts
-  // the backend's value to the column's type without building a Variant.
+  // the backend's value to the column's type without building a Variant. PutNull keeps text
+  // offsets ascending, so a row begun by BeginLoadedRow needs no other set-up.
   void PutNull(StoreColumn& c);
   void PutInteger(StoreColumn& c, int64_t v);
   void PutReal(StoreColumn& c, double v);
@@ -125,7 +139,7 @@ struct RowStore {
   // Frees the spare capacity of every column (after a bulk load).
   void Compact();
 
-  // Sets the value slot of the last row: used by the Put writers above.
+  // Sets the text of a row (its null bit is left as it is): used by the writers above.
   void StoreText(StoreColumn& c, uint32_t row, std::string_view bytes);
 };
 

@@ -199,9 +199,69 @@ bool ReadTime(std::string_view s, size_t& i, int maxHourDigits, int32_t& h, int3
   return m < 60 && sec < 60;
 }
 
+// Days from 1899-12-30 to year-month-day of the proleptic Gregorian calendar.
+int64_t SerialDays(int32_t y, int32_t m, int32_t d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468 + 25569;  // 1970-01-01 is day 25569
+}
+
+bool LeapYear(int32_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+// The plain forms "YYYY-M[M]-D[D]" and the same with " HH:MM:SS" (dates from 1900 on), read
+// without the general parser. False when the text has another form or is not a valid date; the
+// general parser then decides.
+bool PlainDateText(std::string_view s, ValueKind kind, Date& out) {
+  const size_t n = s.size();
+  if (n < 8 || n > 19) return false;
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  auto dig = [p](size_t i) { return static_cast<unsigned>(p[i] - '0'); };
+  if (dig(0) > 9 || dig(1) > 9 || dig(2) > 9 || dig(3) > 9 || p[4] != '-') return false;
+  const auto y = static_cast<int32_t>(dig(0) * 1000 + dig(1) * 100 + dig(2) * 10 + dig(3));
+  size_t i = 5;
+  // One or two digits, then `end` (0: the end of the text or a space).
+  auto part = [&](int32_t& v, unsigned char end) {
+    if (i >= n || dig(i) > 9) return false;
+    v = static_cast<int32_t>(dig(i++));
+    if (i < n && dig(i) <= 9) v = v * 10 + static_cast<int32_t>(dig(i++));
+    if (end) return i < n && p[i++] == end;
+    return i == n || p[i] == ' ';
+  };
+  int32_t mo, d, h = 0, mi = 0, sec = 0;
+  if (!part(mo, '-') || !part(d, 0)) return false;
+  const bool hasTime = i < n;
+  if (hasTime) {
+    if (n - i != 9) return false;
+    ++i;
+    auto two = [&](int32_t& v, unsigned char end) {
+      if (dig(i) > 9 || dig(i + 1) > 9) return false;
+      v = static_cast<int32_t>(dig(i) * 10 + dig(i + 1));
+      i += 2;
+      return !end || p[i++] == end;
+    };
+    if (!two(h, ':') || !two(mi, ':') || !two(sec, 0)) return false;
+  }
+  static constexpr uint8_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (y < 1900 || mo < 1 || mo > 12 || d < 1 || d > kDays[mo - 1] + (mo == 2 && LeapYear(y)) ||
+      h > 23 || mi > 59 || sec > 59)
+    return false;
+  const double time = (h * 3600.0 + mi * 60.0 + sec) / 86400.0;
+  if (kind == ValueKind::Time)
+    out = Date(time);
+  else if (kind == ValueKind::Date || !hasTime)
+    out = Date(static_cast<double>(SerialDays(y, mo, d)));
+  else
+    out = Date(static_cast<double>(SerialDays(y, mo, d)) + time);
+  return true;
+}
+
 }  // namespace
 
 DateTextResult ParseDateText(std::string_view s, ValueKind kind, Date& out) {
+  if (PlainDateText(s, kind, out)) return DateTextResult::Ok;
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   size_t i = 0;
@@ -270,6 +330,30 @@ size_t WriteDecimal(char* buf, int64_t value, int scale) {
     n += static_cast<size_t>(scale);
   }
   return n;
+}
+
+double RoundedDecimal(double value, int scale) {
+  static constexpr double kTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (scale >= 0 && scale <= 22 && std::isfinite(value)) {
+    const double p = kTen[scale];  // exact
+    const double x = value * p;
+    if (std::fabs(x) < 4503599627370496.0) {  // 2^52: x - r below is exact
+      const double r = std::nearbyint(x);
+      const double t = x - r;
+      // x is the exact product plus an error under half a unit of x's last place, and t a
+      // multiple of that unit: unless t is exactly one half, r is the exact product rounded to
+      // the nearest whole, i.e. the digits the text would show. r / p then rounds that decimal
+      // once, as reading the text does.
+      if (std::fabs(t) != 0.5) return r == 0 ? 0.0 : r / p;
+    }
+  }
+  char buf[kDecimalBuffer];
+  const size_t n = WriteDecimal(buf, value, scale);
+  double out = 0;
+  std::from_chars(buf, buf + n, out);
+  return out;
 }
 
 std::string DecimalText(double value, int scale) {

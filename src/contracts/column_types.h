@@ -52,5 +52,8 @@ std::string DecimalText(int64_t value, int scale);
 inline constexpr size_t kDecimalBuffer = 400;
 size_t WriteDecimal(char* buf, double value, int scale);
 size_t WriteDecimal(char* buf, int64_t value, int scale);
+// The number that WriteDecimal's text for `value` reads back as: `value` rounded to `scale`
+// decimals, worked out numerically when that is exact (else through the text).
+double RoundedDecimal(double value, int scale);
 
 }  // namespace lum::db

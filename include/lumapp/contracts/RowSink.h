@@ -33,6 +33,9 @@ class RowSink {
   virtual void DateTime(Date value) = 0;
   virtual void Boolean(bool value) = 0;
   virtual void EndRow() = 0;
+  // Whether decimals may come as numbers already rounded to their column's scale (Real, or
+  // Integer when whole) instead of as their text ("12.50"); the value read back is the same.
+  virtual bool TakesRoundedDecimals() const { return false; }
 };
 
 }  // namespace lum

@@ -20,22 +20,7 @@ struct StatementFree {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFree>;
 
-// Reads one value either from the current row of a statement or from a kept copy.
-struct ColumnSource {
-  sqlite3_stmt* st;
-  int i;
-  int Type() const { return sqlite3_column_type(st, i); }
-  int64_t Int() const { return sqlite3_column_int64(st, i); }
-  double Real() const { return sqlite3_column_double(st, i); }
-  std::string_view Text() const {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-    return p ? std::string_view(p, size_t(sqlite3_column_bytes(st, i))) : std::string_view();
-  }
-  std::string_view Blob() const {
-    const auto* p = static_cast<const char*>(sqlite3_column_blob(st, i));
-    return p ? std::string_view(p, size_t(sqlite3_column_bytes(st, i))) : std::string_view();
-  }
-};
+// Reads one value of a row (the statement's current one, or a kept copy).
 struct ValueSource {
   sqlite3_value* v;
   int Type() const { return sqlite3_value_type(v); }
@@ -57,7 +42,7 @@ struct Column {
 };
 
 template <class Source>
-void Emit(RowSink& sink, const db::ColumnType& t, const Source& src) {
+void Emit(RowSink& sink, const db::ColumnType& t, const Source& src, bool roundedDecimals) {
   const int storage = src.Type();
   if (storage == SQLITE_NULL) return sink.Null();
   switch (t.Kind) {
@@ -66,7 +51,10 @@ void Emit(RowSink& sink, const db::ColumnType& t, const Source& src) {
       if (storage == SQLITE_FLOAT) return sink.Boolean(src.Real() != 0);
       break;
     case db::ValueKind::Decimal:
-      if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
+      if (roundedDecimals) {
+        if (storage == SQLITE_INTEGER) return sink.Integer(src.Int());
+        if (storage == SQLITE_FLOAT) return sink.Real(db::RoundedDecimal(src.Real(), t.Scale));
+      } else if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
         char buf[db::kDecimalBuffer];
         const size_t n = storage == SQLITE_INTEGER ? db::WriteDecimal(buf, src.Int(), t.Scale)
                                                    : db::WriteDecimal(buf, src.Real(), t.Scale);
@@ -277,16 +265,24 @@ void SqliteConnection::Query(std::string_view sql, RowSink& sink) {
   if (unknown > 0 && rc != SQLITE_DONE) Fail(db_);
   const bool finished = unknown > 0;  // the loop above read every row
   describe();
+  const bool rounded = sink.TakesRoundedDecimals();
   for (const KeptRow& row : kept) {
     sink.BeginRow();
     for (int i = 0; i < n; ++i)
-      Emit(sink, cols[size_t(i)].type, ValueSource{row.values[size_t(i)].get()});
+      Emit(sink, cols[size_t(i)].type, ValueSource{row.values[size_t(i)].get()}, rounded);
     sink.EndRow();
   }
   if (finished) return;
-  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+  std::vector<db::ColumnType> types;
+  types.reserve(size_t(n));
+  for (const Column& c : cols) types.push_back(c.type);
+  sqlite3_stmt* s = st.get();
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
     sink.BeginRow();
-    for (int i = 0; i < n; ++i) Emit(sink, cols[size_t(i)].type, ColumnSource{st.get(), i});
+    // The statement's own value objects: one call per value instead of one per access (the
+    // connection is used by one thread only).
+    for (int i = 0; i < n; ++i)
+      Emit(sink, types[size_t(i)], ValueSource{sqlite3_column_value(s, i)}, rounded);
     sink.EndRow();
   }
   if (rc != SQLITE_DONE) Fail(db_);
