@@ -1,12 +1,12 @@
 #include "contracts/RecordsetFormat.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
 
 #include "lumapp/base/Failure.h"
-#include "lumapp/base/Text.h"
 
 namespace lum {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 // Fixed-width values are copied as they lie in memory.
 static_assert(std::endian::native == std::endian::little);
 
-constexpr char kMagic[8] = {'L', 'U', 'M', 'R', 'S', 1, 0, 0};
+constexpr char kMagic[8] = {'L', 'U', 'M', 'R', 'S', 2, 0, 0};
 constexpr char kEnd[4] = {'E', 'N', 'D', '!'};
 constexpr uint32_t kMaxColumns = 4096;
 constexpr uint32_t kMaxName = 65536;
@@ -52,53 +52,110 @@ class Reader {
 
 }  // namespace
 
+namespace {
+
+size_t NullWords(size_t rows) { return (rows + 63) / 64; }
+
+// Bytes of a text value as it lies in the arena: its length prefix and the text.
+size_t EntrySize(const StoreColumn& c, uint32_t row) {
+  const std::string_view t = c.TextAt(row);
+  return static_cast<size_t>(t.data() + t.size() - (c.Arena.data() + c.Offsets[row]));
+}
+
+// Whether the arena holds exactly the texts of rows 0..rows-1 that are not Null, in row order,
+// so that it can be written as it is.
+bool DenseArena(const StoreColumn& c, uint32_t rows) {
+  if (!c.Ordered) return false;
+  size_t at = 0;
+  for (uint32_t r = 0; r < rows; ++r) {
+    if (c.IsNull(r)) continue;
+    if (c.Offsets[r] != at) return false;
+    at += EntrySize(c, r);
+  }
+  return at == c.Arena.size();
+}
+
+}  // namespace
+
 void WriteSavedRows(const RowStore& store, const uint32_t* rows, size_t count, Stream& stream) {
+  // All rows in their order: whole columns are copied as they lie in memory.
+  const bool whole = !rows && count == store.Rows;
+  const size_t words = NullWords(count);
+  std::vector<uint8_t> dense(store.Columns.size(), 0);
+  std::vector<size_t> textBytes(store.Columns.size(), 0);
   // The exact size first, so that the bytes are written once into a buffer of the right size.
   size_t size = sizeof kMagic + 4 + 4 + sizeof kEnd;
-  for (const auto& c : store.Columns) size += 4 + c.Info.Name.size() + 12 + 2;
-  for (size_t k = 0; k < count; ++k) {
-    const uint32_t row = rows ? rows[k] : static_cast<uint32_t>(k);
-    for (const auto& c : store.Columns) {
-      ++size;
-      if (c.IsNull(row)) continue;
-      size += c.Width ? c.Width : 4 + c.TextAt(row).size();
+  for (size_t k = 0; k < store.Columns.size(); ++k) {
+    const StoreColumn& c = store.Columns[k];
+    size += 4 + c.Info.Name.size() + 12 + 2 + words * 8;
+    if (c.Width) {
+      size += count * c.Width;
+      continue;
     }
-  }
-  std::string out(size, '\0');
-  char* p = out.data();
-  auto u32 = [&p](uint32_t v) {
-    for (int i = 0; i < 4; ++i) *p++ = static_cast<char>(v >> (8 * i));
-  };
-  auto bytes = [&p](const void* src, size_t n) {
-    std::memcpy(p, src, n);
-    p += n;
-  };
-  bytes(kMagic, sizeof kMagic);
-  u32(static_cast<uint32_t>(store.Columns.size()));
-  for (const auto& c : store.Columns) {
-    u32(static_cast<uint32_t>(c.Info.Name.size()));
-    bytes(c.Info.Name.data(), c.Info.Name.size());
-    u32(static_cast<uint32_t>(c.Info.Type));
-    u32(static_cast<uint32_t>(c.Info.DefinedSize));
-    u32(static_cast<uint32_t>(c.Info.Attributes));
-    *p++ = static_cast<char>(c.Info.Precision);
-    *p++ = static_cast<char>(c.Info.NumericScale);
-  }
-  u32(static_cast<uint32_t>(count));
-  for (size_t k = 0; k < count; ++k) {
-    const uint32_t row = rows ? rows[k] : static_cast<uint32_t>(k);
-    for (const auto& c : store.Columns) {
-      if (c.IsNull(row)) {
-        *p++ = '\0';
-        continue;
+    dense[k] = whole && DenseArena(c, store.Rows);
+    if (dense[k]) {
+      textBytes[k] = c.Arena.size();
+    } else {
+      for (size_t i = 0; i < count; ++i) {
+        const uint32_t row = rows ? rows[i] : static_cast<uint32_t>(i);
+        if (!c.IsNull(row)) textBytes[k] += EntrySize(c, row);
       }
-      *p++ = '\1';
-      if (c.Width) {
-        bytes(c.Data.data() + static_cast<size_t>(row) * c.Width, c.Width);  // little-endian
+    }
+    size += 8 + textBytes[k];
+  }
+  std::string out;
+  out.reserve(size);  // appended to, never filled twice
+  auto le = [&out](uint64_t v, int n) {
+    char b[8];
+    for (int i = 0; i < n; ++i) b[i] = static_cast<char>(v >> (8 * i));
+    out.append(b, static_cast<size_t>(n));
+  };
+  auto bytes = [&out](const void* src, size_t n) { out.append(static_cast<const char*>(src), n); };
+  bytes(kMagic, sizeof kMagic);
+  le(store.Columns.size(), 4);
+  for (const auto& c : store.Columns) {
+    le(c.Info.Name.size(), 4);
+    bytes(c.Info.Name.data(), c.Info.Name.size());
+    le(static_cast<uint32_t>(c.Info.Type), 4);
+    le(static_cast<uint32_t>(c.Info.DefinedSize), 4);
+    le(static_cast<uint32_t>(c.Info.Attributes), 4);
+    le(c.Info.Precision, 1);
+    le(c.Info.NumericScale, 1);
+  }
+  le(count, 4);
+  for (size_t k = 0; k < store.Columns.size(); ++k) {
+    const StoreColumn& c = store.Columns[k];
+    // Null bits; the bits past the last row stay zero.
+    if (whole) {
+      if (words) bytes(c.Nulls.data(), (words - 1) * 8);
+      if (words)
+        le(c.Nulls[words - 1] & (count & 63 ? (uint64_t{1} << (count & 63)) - 1 : ~0ull), 8);
+    } else {
+      for (size_t w = 0; w < words; ++w) {
+        uint64_t bits = 0;
+        const size_t end = std::min(count, (w + 1) * 64);
+        for (size_t i = w * 64; i < end; ++i)
+          bits |= static_cast<uint64_t>(c.IsNull(rows ? rows[i] : static_cast<uint32_t>(i)))
+                  << (i & 63);
+        le(bits, 8);
+      }
+    }
+    if (c.Width) {  // little-endian, as in memory
+      if (whole) {
+        bytes(c.Data.data(), count * c.Width);
       } else {
-        const std::string_view t = c.TextAt(row);
-        u32(static_cast<uint32_t>(t.size()));
-        bytes(t.data(), t.size());
+        for (size_t i = 0; i < count; ++i)
+          bytes(c.Data.data() + static_cast<size_t>(rows ? rows[i] : i) * c.Width, c.Width);
+      }
+      continue;
+    }
+    le(textBytes[k], 8);
+    if (dense[k]) {
+      bytes(c.Arena.data(), c.Arena.size());
+    } else {
+      for (size_t i = 0; i < count; ++i) {
+        const uint32_t row = rows ? rows[i] : static_cast<uint32_t>(i);
+        if (!c.IsNull(row)) bytes(c.Arena.data() + c.Offsets[row], EntrySize(c, row));
       }
     }
   }
@@ -110,14 +167,6 @@ void WriteSavedRows(const RowStore& store, const uint32_t* rows, size_t count, S
     stream.Write(out);
   }
 }
-
-namespace {
-size_t VarintSize(uint32_t n) {
-  size_t k = 1;
-  while (n >= 0x80) n >>= 7, ++k;
-  return k;
-}
-}  // namespace
 
 std::shared_ptr<RowStore> ReadSavedRows(Stream& stream) {
   const std::string& bytes = stream.Bytes();
@@ -149,78 +198,69 @@ std::shared_ptr<RowStore> ReadSavedRows(Stream& stream) {
       Damaged("repeated column name");
 
   const uint32_t rows = in.U32("the row count");
-  // Every value takes at least its one-byte marker.
-  if (rows > in.Left() / columns || rows == UINT32_MAX) Damaged("truncated in the rows");
+  const size_t words = NullWords(rows);
+  // Every column takes at least its null bits: check before sizing anything.
+  if (rows == UINT32_MAX || words > in.Left() / 8 / columns) Damaged("truncated in the rows");
+  uint64_t least = 0;  // null bits, fixed-width values and text sizes
+  for (const auto& c : cols) least += words * 8 + (c.Width ? uint64_t{rows} * c.Width : 8);
+  if (least > in.Left()) Damaged("truncated in the rows");
 
-  // First pass: check every value and measure the text of each column.
-  const size_t rowsAt = in.At();
-  std::vector<size_t> arena(cols.size(), 0);
-  for (uint32_t r = 0; r < rows; ++r) {
-    for (size_t k = 0; k < cols.size(); ++k) {
-      const StoreColumn& c = cols[k];
-      const uint8_t flag = in.U8("a value");
-      if (flag == 0) continue;
-      if (flag != 1) Damaged("bad value marker");
-      if (!c.Width) {
-        const uint32_t len = in.U32("a text value");
-        in.Take(len, "a text value");
-        arena[k] += VarintSize(len) + len;
-        if (arena[k] > UINT32_MAX - 8) Damaged("text too large");
-        continue;
+  // Each column's arrays are copied straight from the stream (sized for exactly `rows` rows).
+  for (auto& c : cols) {
+    c.Nulls.resize(words);
+    std::memcpy(c.Nulls.data(), in.Take(words * 8, "the null bits"), words * 8);
+    if (rows & 63) c.Nulls.back() &= (uint64_t{1} << (rows & 63)) - 1;
+    if (c.Width) {
+      if (rows > in.Left() / c.Width) Damaged("truncated in a column's values");
+      const auto* src = reinterpret_cast<const unsigned char*>(
+          in.Take(static_cast<size_t>(rows) * c.Width, "a column's values"));
+      c.Data.assign(src, src + static_cast<size_t>(rows) * c.Width);
+      if (c.Kind == StoreKind::Boolean) {
+        for (uint32_t r = 0; r < rows; ++r)
+          if (c.Data[r] > 1) Damaged("bad Boolean value");
+      } else if (c.Kind == StoreKind::Date) {
+        for (uint32_t r = 0; r < rows; ++r) {
+          const double d = c.Get<double>(r);
+          // Serials of years 100 to 9999 only.
+          if (!std::isfinite(d) || d < -657434.0 || d >= 2958466.0) Damaged("bad date value");
+        }
       }
-      const uint64_t bits = in.LE(c.Width, "a value");
-      if (c.Kind == StoreKind::Boolean && bits > 1) Damaged("bad Boolean value");
-      if (c.Kind == StoreKind::Date) {
-        double d;
-        std::memcpy(&d, &bits, sizeof d);
-        // Serials of years 100 to 9999 only.
-        if (!std::isfinite(d) || d < -657434.0 || d >= 2958466.0) Damaged("bad date value");
-      }
+      continue;
     }
-  }
-  if (std::memcmp(in.Take(sizeof kEnd, "the end mark"), kEnd, sizeof kEnd) != 0)
-    Damaged("no end mark");
-  const size_t endAt = in.At();
-
-  // Second pass: fill columns sized once.
-  for (size_t k = 0; k < cols.size(); ++k) {
-    StoreColumn& c = cols[k];
-    c.Nulls.assign((static_cast<size_t>(rows) + 63) / 64, ~uint64_t{0});
-    if (c.Width)
-      c.Data.assign(static_cast<size_t>(rows) * c.Width, 0);
-    else
-      c.Offsets.assign(rows, 0), c.Arena.reserve(arena[k]);
+    const uint64_t n = in.LE(8, "a column's text size");
+    if (n > in.Left() || n > UINT32_MAX - 8) Damaged("truncated in a column's texts");
+    const auto* text = reinterpret_cast<const unsigned char*>(in.Take(n, "a column's texts"));
+    // Each text not Null: a length of one to five bytes (as TextAt reads it), then the bytes.
+    size_t at = 0;
+    c.Offsets.resize(rows);
+    for (uint32_t r = 0; r < rows; ++r) {
+      c.Offsets[r] = static_cast<uint32_t>(at);
+      if (c.IsNull(r)) continue;
+      uint32_t len = 0;
+      for (int shift = 0;; shift += 7) {
+        if (at >= n || shift > 28) Damaged("bad text length");
+        const unsigned char b = text[at++];
+        if (shift == 28 && b > 0x0f) Damaged("bad text length");
+        len |= static_cast<uint32_t>(b & 0x7f) << shift;
+        if (!(b & 0x80)) break;
+      }
+      if (len > n - at) Damaged("bad text length");
+      at += len;
+    }
+    if (at != n) Damaged("bad column text size");
+    c.Arena.assign(reinterpret_cast<const char*>(text), n);
+    // The flags from the whole arena at once. Length prefixes of long texts have high bits too,
+    // so they may clear a flag that the texts alone would leave set: that only costs speed.
+    if (c.Kind == StoreKind::Text && !AsciiBytes(c.Arena)) {
+      c.AllAscii = false;
+      c.FoldSafe = !HasCharFoldingToAscii(c.Arena);
+    }
   }
   store->Rows = rows;
   store->Capacity = rows;
-  const char* p = bytes.data() + rowsAt;
-  for (uint32_t r = 0; r < rows; ++r) {
-    for (auto& c : cols) {
-      if (!c.Width) c.Offsets[r] = static_cast<uint32_t>(c.Arena.size());
-      if (*p++ == 0) continue;
-      c.Nulls[r >> 6] &= ~(uint64_t{1} << (r & 63));
-      if (c.Width) {
-        std::memcpy(c.Data.data() + static_cast<size_t>(r) * c.Width, p, c.Width);
-        p += c.Width;
-        continue;
-      }
-      uint32_t len;
-      std::memcpy(&len, p, 4);
-      p += 4;
-      const std::string_view text(p, len);
-      p += len;
-      if (c.FoldSafe) NoteText(c, text);
-      uint32_t n = len;
-      do {
-        unsigned char b = n & 0x7f;
-        n >>= 7;
-        if (n) b |= 0x80;
-        c.Arena.push_back(static_cast<char>(b));
-      } while (n);
-      c.Arena.append(text);
-    }
-  }
-  stream.Position(static_cast<int64_t>(endAt));
+  if (std::memcmp(in.Take(sizeof kEnd, "the end mark"), kEnd, sizeof kEnd) != 0)
+    Damaged("no end mark");
+  stream.Position(static_cast<int64_t>(in.At()));
   return store;
 }
 

@@ -2,17 +2,21 @@
 // The library's own persisted form of a recordset, written by Recordset::Save and read by
 // Recordset::Open(stream). All numbers are little-endian:
 //
-//   "LUMRS" version(1) 0 0
+//   "LUMRS" version(2) 0 0
 //   u32 column count (1..4096), then per column:
 //     u32 name length, name bytes, i32 type, i32 defined size, i32 attributes, u8 precision,
 //     u8 numeric scale
-//   u32 row count, then per row and column: u8 0 (Null) or 1, followed by the value:
-//     fixed-width kinds in their width (Boolean and byte 1, 16-bit 2, 32-bit and single 4,
-//     64-bit, double and date serials 8), text and binary as u32 length and the bytes
+//   u32 row count, then column by column (so that whole columns are copied in one piece):
+//     the null bits, one u64 per 64 rows (bit r set: row r is Null; bits past the last row 0)
+//     fixed-width kinds: every row's value in its width (Boolean and byte 1, 16-bit 2, 32-bit
+//       and single 4, 64-bit, double and date serials 8), a Null row's slot included
+//     text and binary: u64 byte count, then for each row that is not Null its length (7 bits a
+//       byte, low bits first, high bit set on all but the last byte) and its bytes
 //   "END!"
 //
 // Reading checks every length and value against what is left, so a truncated or damaged stream
-// fails with 3001 and a description, never reads out of bounds.
+// fails with 3001 and a description, never reads out of bounds: every length prefix is walked
+// and every Boolean and date slot checked before the rows are used.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

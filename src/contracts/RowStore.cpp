@@ -298,8 +298,10 @@ inline void ClearNull(StoreColumn& c, uint32_t row) {
   c.Nulls[row >> 6] &= ~(uint64_t{1} << (row & 63));
 }
 
+}  // namespace
+
 // Whether every byte is 7-bit, eight bytes at a time.
-inline bool AsciiBytes(std::string_view s) {
+bool AsciiBytes(std::string_view s) {
   const char* p = s.data();
   size_t n = s.size();
   uint64_t any = 0;
@@ -311,6 +313,8 @@ inline bool AsciiBytes(std::string_view s) {
   for (; n; --n) any |= static_cast<unsigned char>(*p++);
   return !(any & 0x8080808080808080ull);
 }
+
+namespace {
 
 // Sizes one column's arrays for `rows` rows; new slots are zero (not Null, no value).
 void SizeColumn(StoreColumn& c, uint32_t rows) {

@@ -87,6 +87,9 @@ struct StoreColumn {
 // case, only in its own ASCII bytes.
 bool HasCharFoldingToAscii(std::string_view t);
 
+// Whether every byte of `s` is 7-bit (checked eight bytes at a time).
+bool AsciiBytes(std::string_view s);
+
 // Keeps a column's AllAscii and FoldSafe up to date for a text about to be stored.
 void NoteText(StoreColumn& c, std::string_view bytes);
 
