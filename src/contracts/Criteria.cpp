@@ -229,7 +229,15 @@ inline bool MatchRow(const Criteria::Clause& c, const StoreColumn& col, uint32_t
       if (col.AllAscii || !HasCharFoldingToAscii(t)) return false;
       return MatchTextClause(c, t, false);
     }
-    if (col.AllAscii || IsAscii(t)) return MatchFoldedText(c, t, Readable(col, t));
+    if (col.AllAscii) return MatchFoldedText(c, t, Readable(col, t));
+    if (!c.asciiRun.empty() && col.FoldSafe &&
+        FindFolded(t, c.asciiRun, Readable(col, t)) == std::string_view::npos)
+      return false;
+    if (c.rawSuffices) {
+      if (MatchFoldedText(c, t, Readable(col, t))) return true;
+    } else if (IsAscii(t)) {
+      return MatchFoldedText(c, t, Readable(col, t));
+    }
     return MatchTextClause(c, t, false);
   }
   return CompareNumber(c.op, col.NumberAt(row), c.number);
@@ -361,6 +369,8 @@ class CriteriaParser {
     out_.root_ = Or();
     Skip();
     if (i_ < t_.size()) BadCriteria("unexpected text after the criteria");
+    if (out_.nodes_[static_cast<size_t>(out_.root_)].kind != Criteria::Node::And)
+      out_.leftEnd_ = std::string_view::npos;
   }
 
  private:
@@ -394,7 +404,13 @@ class CriteriaParser {
   }
   int32_t And() {
     int32_t left = Factor();
-    while (Keyword("AND")) left = Add({Criteria::Node::And, left, Factor(), -1});
+    for (;;) {
+      const size_t before = i_;
+      if (!Keyword("AND")) break;
+      // Outside parentheses the last AND read joins everything before it (AND binds left).
+      if (depth_ == 0) out_.leftEnd_ = before;
+      left = Add({Criteria::Node::And, left, Factor(), -1});
+    }
     return left;
   }
   int32_t Factor() {
@@ -525,8 +541,17 @@ class CriteriaParser {
         c.folded = FoldCase(value);
       using Shape = Criteria::Clause::Shape;
       if (c.op == Criteria::Op::Eq || (c.op == Criteria::Op::Like && c.shape != Shape::General)) {
+        c.rawSuffices = true;
         c.asciiFast = IsAscii(c.folded);
         for (const auto& g : c.segments) c.asciiFast = c.asciiFast && IsAscii(g);
+      }
+      if (!c.asciiFast && (c.op == Criteria::Op::Eq || c.op == Criteria::Op::Like)) {
+        if (c.op == Criteria::Op::Eq) c.asciiRun = LongestAsciiRun(c.folded);
+        for (const auto& pc : c.pieces) {
+          if (pc.kind != Criteria::Piece::Literal) continue;
+          std::string run = LongestAsciiRun(pc.text);
+          if (run.size() > c.asciiRun.size()) c.asciiRun = std::move(run);
+        }
       }
       return c;
     }
@@ -534,6 +559,18 @@ class CriteriaParser {
     if (c.op == Criteria::Op::Like) BadCriteria("LIKE applies to text columns only");
     c.number = NumberOf(col, kind, value);
     return c;
+  }
+
+  // The longest run of ASCII bytes in `s`.
+  static std::string LongestAsciiRun(std::string_view s) {
+    size_t best = 0, bestAt = 0;
+    for (size_t i = 0; i < s.size();) {
+      size_t j = i;
+      while (j < s.size() && static_cast<unsigned char>(s[j]) < 0x80) ++j;
+      if (j - i > best) best = j - i, bestAt = i;
+      i = j + 1;
+    }
+    return std::string(s.substr(bestAt, best));
   }
 
   static double NumberOf(const StoreColumn& col, Lit kind, const std::string& value) {
@@ -641,11 +678,10 @@ bool ArenaScannable(const Criteria::Clause& c, const StoreColumn& col) {
 // Calls `hit(row)` for every row from `from` on whose text contains the clause's value, in row
 // order, until it returns false.
 template <class Hit>
-void ScanArena(const Criteria::Clause& c, const StoreColumn& col, uint32_t from, uint32_t rows,
+void ScanArena(std::string_view needle, const StoreColumn& col, uint32_t from, uint32_t rows,
                Hit hit) {
   if (from >= rows) return;
   const std::string_view arena(col.Arena);
-  const std::string& needle = c.folded;
   size_t at = col.Offsets[from];
   while (at < arena.size()) {
     const size_t found = FindFolded(arena.substr(at), needle, arena.size() - at);
@@ -668,6 +704,13 @@ void ScanArena(const Criteria::Clause& c, const StoreColumn& col, uint32_t from,
   }
 }
 
+// A clause whose value holds non-ASCII letters, on a column whose texts lie in row order and
+// hold no character folding to ASCII: the arena is searched for the value's longest ASCII run,
+// and only the rows holding it are folded and matched.
+bool RunScannable(const Criteria::Clause& c, const StoreColumn& col) {
+  return c.text && !c.nullValue && !c.asciiRun.empty() && col.Ordered && col.FoldSafe;
+}
+
 }  // namespace
 
 uint32_t Criteria::FirstFrom(const RowStore& store, uint32_t from) const {
@@ -676,7 +719,16 @@ uint32_t Criteria::FirstFrom(const RowStore& store, uint32_t from) const {
     const StoreColumn& col = store.Columns[static_cast<size_t>(c.column)];
     if (ArenaScannable(c, col)) {
       uint32_t first = UINT32_MAX;
-      ScanArena(c, col, from, store.Rows, [&](uint32_t r) {
+      ScanArena(c.folded, col, from, store.Rows, [&](uint32_t r) {
+        first = r;
+        return false;
+      });
+      return first;
+    }
+    if (RunScannable(c, col)) {
+      uint32_t first = UINT32_MAX;
+      ScanArena(c.asciiRun, col, from, store.Rows, [&](uint32_t r) {
+        if (!MatchRow(c, col, r)) return true;
         first = r;
         return false;
       });
@@ -741,8 +793,13 @@ void Criteria::SelectNode(const RowStore& store, int32_t node, const uint32_t* i
       const Clause& c = clauses_[static_cast<size_t>(nd.clause)];
       const StoreColumn& col = store.Columns[static_cast<size_t>(c.column)];
       if (!in && ArenaScannable(c, col))
-        ScanArena(c, col, 0, static_cast<uint32_t>(n), [&out](uint32_t r) {
+        ScanArena(c.folded, col, 0, static_cast<uint32_t>(n), [&out](uint32_t r) {
           out.push_back(r);
+          return true;
+        });
+      else if (!in && RunScannable(c, col))
+        ScanArena(c.asciiRun, col, 0, static_cast<uint32_t>(n), [&](uint32_t r) {
+          if (MatchRow(c, col, r)) out.push_back(r);
           return true;
         });
       else if (in)
@@ -769,6 +826,18 @@ void Criteria::SelectNode(const RowStore& store, int32_t node, const uint32_t* i
       return;
     }
   }
+}
+
+std::string_view Criteria::LeftOfAnd(std::string_view text) const {
+  if (leftEnd_ == std::string_view::npos || leftEnd_ > text.size()) return {};
+  return text.substr(0, leftEnd_);
+}
+
+std::vector<uint32_t> Criteria::SelectRight(const RowStore& store,
+                                            const std::vector<uint32_t>& in) const {
+  std::vector<uint32_t> out;
+  SelectNode(store, nodes_[static_cast<size_t>(root_)].right, in.data(), in.size(), out);
+  return out;
 }
 
 std::vector<uint32_t> Criteria::Select(const RowStore& store,

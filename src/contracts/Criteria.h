@@ -32,6 +32,13 @@ class Criteria {
   // The rows of `in` (every row of the store when `in` is null) that match, in their order.
   std::vector<uint32_t> Select(const RowStore& store, const std::vector<uint32_t>* in) const;
 
+  // When the whole criteria is `left AND right` (AND outermost, `left` as written, possibly
+  // itself joined by AND), the text of `left`; else empty. The rows matching the criteria are
+  // then the rows matching `left` that match `right`: see SelectRight.
+  std::string_view LeftOfAnd(std::string_view text) const;
+  // The rows of `in` that match `right` of the outermost AND (LeftOfAnd is not empty).
+  std::vector<uint32_t> SelectRight(const RowStore& store, const std::vector<uint32_t>& in) const;
+
   enum class Op : uint8_t { Eq, Ne, Lt, Gt, Le, Ge, Like };
 
   // One piece of a LIKE pattern.
@@ -55,6 +62,15 @@ class Criteria {
     // The folded value is ASCII and a raw match implies a folded one (LIKE without _, or =):
     // non-ASCII rows need folding only when they hold a character that folds to ASCII.
     bool asciiFast = false;
+    // LIKE and = whose folded value holds non-ASCII bytes: the longest ASCII run of one of its
+    // literal pieces. On a column where no character folds to ASCII, a row's folding holds that
+    // run only where the row's own bytes do (letter case aside), so rows without it need no
+    // folding.
+    std::string asciiRun;
+    // = and LIKE without _: the row's own bytes holding the value (ASCII letters in any case)
+    // mean that its folding does too, since the value is folded and folding a folded text
+    // changes nothing.
+    bool rawSuffices = false;
   };
 
  private:
@@ -72,6 +88,7 @@ class Criteria {
   std::vector<Node> nodes_;
   std::vector<Clause> clauses_;
   int32_t root_ = -1;
+  size_t leftEnd_ = std::string_view::npos;  // where the outermost AND's left side ends
 };
 
 // Whether `text` (raw column bytes) satisfies a text clause. Exposed for tests.

@@ -8,6 +8,7 @@
 #include "contracts/RowStore.h"
 #include "lumapp/base/Convert.h"
 #include "lumapp/base/Failure.h"
+#include "lumapp/base/Text.h"
 
 namespace lum {
 
@@ -17,6 +18,7 @@ struct RowCursor {
   std::string filter;
   bool filtered = false;
   std::vector<uint32_t> visible;  // row numbers in ascending order, when filtered
+  uint64_t version = 0;           // the rows' version when the filter was set
   At at = AtBof;
   uint32_t pos = 0;  // among the visible rows, when at == AtRow
 };
@@ -267,9 +269,18 @@ void Recordset::Filter(std::string_view criteria) {
     cursor_->visible.shrink_to_fit();
     cursor_->filter.clear();
   } else {
-    cursor_->visible = c.Select(*store_, nullptr);
-    cursor_->filtered = true;
-    cursor_->filter = std::string(criteria);
+    RowCursor& cur = *cursor_;
+    // A clause joined with AND to the filter in force, with no row changed since: only the
+    // rows that filter keeps need to be looked at.
+    const std::string_view left = c.LeftOfAnd(criteria);
+    if (cur.filtered && cur.version == store_->Version && !left.empty() &&
+        Trim(left) == Trim(cur.filter))
+      cur.visible = c.SelectRight(*store_, cur.visible);
+    else
+      cur.visible = c.Select(*store_, nullptr);
+    cur.filtered = true;
+    cur.filter = std::string(criteria);
+    cur.version = store_->Version;
   }
   ToFirst();
 }
