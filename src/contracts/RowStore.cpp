@@ -394,18 +394,21 @@ void RowStore::StoreText(StoreColumn& c, uint32_t row, std::string_view bytes) {
   const size_t at = c.Arena.size();
   c.Offsets[row] = static_cast<uint32_t>(at);
   auto len = static_cast<uint32_t>(bytes.size());
-  char prefix[5];
+  char entry[64];  // the length prefix, and a short text right after it: one append
   size_t n = 0;
   do {
     unsigned char b = len & 0x7f;
     len >>= 7;
     if (len) b |= 0x80;
-    prefix[n++] = static_cast<char>(b);
+    entry[n++] = static_cast<char>(b);
   } while (len);
-  c.Arena.resize(at + n + bytes.size());
-  char* out = c.Arena.data() + at;
-  std::memcpy(out, prefix, n);
-  if (!bytes.empty()) std::memcpy(out + n, bytes.data(), bytes.size());
+  if (bytes.size() <= sizeof entry - 5) {
+    if (!bytes.empty()) std::memcpy(entry + n, bytes.data(), bytes.size());
+    c.Arena.append(entry, n + bytes.size());
+  } else {
+    c.Arena.append(entry, n);
+    c.Arena.append(bytes);
+  }
 }
 
 void NoteText(StoreColumn& c, std::string_view bytes) {

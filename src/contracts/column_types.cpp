@@ -248,13 +248,13 @@ bool PlainDateText(std::string_view s, ValueKind kind, Date& out) {
   if (y < 1900 || mo < 1 || mo > 12 || d < 1 || d > kDays[mo - 1] + (mo == 2 && LeapYear(y)) ||
       h > 23 || mi > 59 || sec > 59)
     return false;
-  const double time = (h * 3600.0 + mi * 60.0 + sec) / 86400.0;
   if (kind == ValueKind::Time)
-    out = Date(time);
+    out = Date((h * 3600.0 + mi * 60.0 + sec) / 86400.0);
   else if (kind == ValueKind::Date || !hasTime)
     out = Date(static_cast<double>(SerialDays(y, mo, d)));
   else
-    out = Date(static_cast<double>(SerialDays(y, mo, d)) + time);
+    out =
+        Date(static_cast<double>(SerialDays(y, mo, d)) + (h * 3600.0 + mi * 60.0 + sec) / 86400.0);
   return true;
 }
 
@@ -340,7 +340,9 @@ double RoundedDecimal(double value, int scale) {
     const double p = kTen[scale];  // exact
     const double x = value * p;
     if (std::fabs(x) < 4503599627370496.0) {  // 2^52: x - r below is exact
-      const double r = std::nearbyint(x);
+      // Adding and taking away 2^52 rounds to a whole number, halves to even, as nearbyint.
+      const double big = x < 0 ? -4503599627370496.0 : 4503599627370496.0;
+      const double r = (x + big) - big;
       const double t = x - r;
       // x is the exact product plus an error under half a unit of x's last place, and t a
       // multiple of that unit: unless t is exactly one half, r is the exact product rounded to
