@@ -208,7 +208,8 @@ std::shared_ptr<RowStore> ReadSavedRows(Stream& stream) {
   // Each column's arrays are copied straight from the stream (sized for exactly `rows` rows).
   for (auto& c : cols) {
     c.Nulls.resize(words);
-    std::memcpy(c.Nulls.data(), in.Take(words * 8, "the null bits"), words * 8);
+    const char* bits = in.Take(words * 8, "the null bits");
+    if (words) std::memcpy(c.Nulls.data(), bits, words * 8);
     if (rows & 63) c.Nulls.back() &= (uint64_t{1} << (rows & 63)) - 1;
     if (c.Width) {
       if (rows > in.Left() / c.Width) Damaged("truncated in a column's values");
@@ -248,7 +249,7 @@ std::shared_ptr<RowStore> ReadSavedRows(Stream& stream) {
       at += len;
     }
     if (at != n) Damaged("bad column text size");
-    c.Arena.assign(reinterpret_cast<const char*>(text), n);
+    c.Arena.assign(reinterpret_cast<const char*>(text), reinterpret_cast<const char*>(text) + n);
     // The flags from the whole arena at once. Length prefixes of long texts have high bits too,
     // so they may clear a flag that the texts alone would leave set: that only costs speed.
     if (c.Kind == StoreKind::Text && !AsciiBytes(c.Arena)) {

@@ -3,10 +3,14 @@
 // numbers in flat arrays of their own width, text in one arena per column (a length prefix and
 // the bytes, addressed by a 32-bit offset per row), a null bit per row. No value owns a heap
 // block of its own, and a Variant is built only when a value is read.
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "lumapp/base/Date.h"
@@ -14,6 +18,88 @@
 #include "lumapp/contracts/RowSink.h"
 
 namespace lum {
+
+// A growable array of plain values in one malloc'ed block. Growing and shrinking go through
+// realloc, which moves large blocks by remapping their pages instead of copying them, so
+// filling a column row by row and trimming it afterwards copies next to nothing.
+template <class T>
+class PodArray {
+  static_assert(std::is_trivially_copyable_v<T>);
+
+ public:
+  PodArray() = default;
+  PodArray(const PodArray& o) { assign(o.begin(), o.end()); }
+  PodArray(PodArray&& o) noexcept : p_(o.p_), n_(o.n_), cap_(o.cap_) {
+    o.p_ = nullptr, o.n_ = o.cap_ = 0;
+  }
+  PodArray& operator=(PodArray o) noexcept {
+    std::swap(p_, o.p_), std::swap(n_, o.n_), std::swap(cap_, o.cap_);
+    return *this;
+  }
+  ~PodArray() { std::free(p_); }
+
+  T* data() { return p_; }
+  const T* data() const { return p_; }
+  size_t size() const { return n_; }
+  bool empty() const { return n_ == 0; }
+  size_t capacity() const { return cap_; }
+  T* begin() { return p_; }
+  T* end() { return p_ + n_; }
+  const T* begin() const { return p_; }
+  const T* end() const { return p_ + n_; }
+  T& operator[](size_t i) { return p_[i]; }
+  const T& operator[](size_t i) const { return p_[i]; }
+
+  void reserve(size_t n) {
+    if (n > cap_) Reallocate(n);
+  }
+  // New elements are zero.
+  void resize(size_t n) {
+    if (n > cap_) Reallocate(n);
+    if (n > n_) std::memset(static_cast<void*>(p_ + n_), 0, (n - n_) * sizeof(T));
+    n_ = n;
+  }
+  void shrink_to_fit() {
+    if (cap_ > n_) Reallocate(n_);
+  }
+  void assign(const T* first, const T* last) {
+    const auto n = static_cast<size_t>(last - first);
+    if (n > cap_) Reallocate(n);
+    if (n) std::memcpy(static_cast<void*>(p_), first, n * sizeof(T));
+    n_ = n;
+  }
+  // Appends, growing the block geometrically.
+  void append(const T* src, size_t n) {
+    if (n_ + n > cap_) Reallocate(std::max(n_ + n, cap_ * 2));
+    if (n) std::memcpy(static_cast<void*>(p_ + n_), src, n * sizeof(T));
+    n_ += n;
+  }
+
+ private:
+  void Reallocate(size_t n) {
+    if (n == 0) {
+      std::free(p_);
+      p_ = nullptr;
+      cap_ = 0;
+      return;
+    }
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    void* q = std::realloc(p_, n * sizeof(T));
+    if (!q) throw std::bad_alloc();
+    p_ = static_cast<T*>(q);
+    cap_ = n;
+  }
+  T* p_ = nullptr;
+  size_t n_ = 0, cap_ = 0;
+};
+
+// The bytes of a text arena.
+class TextArena : public PodArray<char> {
+ public:
+  using PodArray<char>::append;
+  void append(std::string_view s) { append(s.data(), s.size()); }
+  operator std::string_view() const { return {data(), size()}; }
+};
 
 // How a column keeps its values.
 enum class StoreKind : uint8_t {
@@ -40,11 +126,11 @@ struct StoreColumn {
   size_t Width = 0;
 
   // Sized for the store's Capacity rows (bits and slots past its Rows are zero).
-  std::vector<uint64_t> Nulls;      // bit r set: row r is Null
-  std::vector<unsigned char> Data;  // fixed-width values, row r at r * Width
-  std::vector<uint32_t> Offsets;    // text: where row r's length prefix starts in Arena
-  std::string Arena;                // text: varint length, then the bytes, per value
-  bool AllAscii = true;             // every text stored so far is 7-bit
+  std::vector<uint64_t> Nulls;   // bit r set: row r is Null
+  PodArray<unsigned char> Data;  // fixed-width values, row r at r * Width
+  PodArray<uint32_t> Offsets;    // text: where row r's length prefix starts in Arena
+  TextArena Arena;               // text: varint length, then the bytes, per value
+  bool AllAscii = true;          // every text stored so far is 7-bit
   bool FoldSafe = true;    // no text holds a character whose case folding holds ASCII (see below)
   bool Ordered = true;     // row texts lie in the arena in row order (none was rewritten)
   int64_t Lo = 0, Hi = 0;  // whole-number columns: the range the type code accepts
