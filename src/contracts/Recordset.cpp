@@ -432,12 +432,38 @@ class RowLoader final : public Recordset::Loader {
     next_ = 0;
   }
   bool TakesRoundedDecimals() const override { return true; }
+  // Values that already have their column's kind are stored here; the rest are converted by
+  // the store.
   void Null() override { store_->PutNull(Next()); }
-  void Integer(int64_t v) override { store_->PutInteger(Next(), v); }
-  void Real(double v) override { store_->PutReal(Next(), v); }
+  void Integer(int64_t v) override {
+    StoreColumn& c = Next();
+    if (c.Kind == StoreKind::Int32 && v >= c.Lo && v <= c.Hi)
+      Keep(c, static_cast<int32_t>(v));
+    else
+      store_->PutInteger(c, v);
+  }
+  void Real(double v) override {
+    StoreColumn& c = Next();
+    if (c.Kind == StoreKind::Double)
+      Keep(c, v);
+    else
+      store_->PutReal(c, v);
+  }
   void Text(std::string_view v) override { store_->PutText(Next(), v); }
-  void DateTime(lum::Date v) override { store_->PutDate(Next(), v); }
-  void Boolean(bool v) override { store_->PutBoolean(Next(), v); }
+  void DateTime(lum::Date v) override {
+    StoreColumn& c = Next();
+    if (c.Kind == StoreKind::Date)
+      Keep(c, v.Serial());
+    else
+      store_->PutDate(c, v);
+  }
+  void Boolean(bool v) override {
+    StoreColumn& c = Next();
+    if (c.Kind == StoreKind::Boolean)
+      Keep(c, static_cast<uint8_t>(v ? 1 : 0));
+    else
+      store_->PutBoolean(c, v);
+  }
   void EndRow() override {
     if (next_ != count_)
       Raise(err::BadArguments, "A row has fewer values than its result has columns.");
@@ -451,6 +477,11 @@ class RowLoader final : public Recordset::Loader {
   }
 
  private:
+  // Stores a value of the column's own width in the row being loaded (its null bit is clear).
+  template <class T>
+  void Keep(StoreColumn& c, T v) {
+    c.Set<T>(store_->Rows - 1, v);
+  }
   StoreColumn& Next() {
     if (next_ >= count_)
       Raise(err::BadArguments, "A row has more values than its result has columns.");
