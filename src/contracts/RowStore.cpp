@@ -72,9 +72,16 @@ const FoldsToAscii& FoldTable() {
 bool HasCharFoldingToAscii(std::string_view t) {
   const FoldsToAscii& table = FoldTable();
   const auto* p = reinterpret_cast<const uint8_t*>(t.data());
-  const auto n = static_cast<int32_t>(t.size());
-  for (int32_t i = 0; i < n;) {
-    if (i + 8 <= n) {  // skip ASCII eight bytes at a time
+  const size_t n = t.size();
+  for (size_t i = 0; i < n;) {
+    // Skip ASCII a block at a time (whole arenas are checked too).
+    while (i + 16 <= n) {
+      uint64_t w[2];
+      std::memcpy(w, p + i, 16);
+      if ((w[0] | w[1]) & 0x8080808080808080ull) break;
+      i += 16;
+    }
+    if (i + 8 <= n) {
       uint64_t w;
       std::memcpy(&w, p + i, 8);
       if (!(w & 0x8080808080808080ull)) {
@@ -97,7 +104,9 @@ bool HasCharFoldingToAscii(std::string_view t) {
       continue;
     }
     UChar32 cp;
-    U8_NEXT(p, i, n, cp);
+    int32_t k = 0;
+    U8_NEXT(p + i, k, static_cast<int32_t>(std::min<size_t>(n - i, 4)), cp);
+    i += static_cast<size_t>(k);
     if (cp >= 0 && std::binary_search(table.chars.begin(), table.chars.end(), cp)) return true;
   }
   return false;
@@ -300,10 +309,16 @@ inline void ClearNull(StoreColumn& c, uint32_t row) {
 
 }  // namespace
 
-// Whether every byte is 7-bit, eight bytes at a time.
+// Whether every byte is 7-bit, eight bytes at a time (stopping at the first block that is not).
 bool AsciiBytes(std::string_view s) {
   const char* p = s.data();
   size_t n = s.size();
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  for (; n >= 32; p += 32, n -= 32) {
+    uint64_t w[4];
+    std::memcpy(w, p, 32);
+    if ((w[0] | w[1] | w[2] | w[3]) & kHigh) return false;
+  }
   uint64_t any = 0;
   for (; n >= 8; p += 8, n -= 8) {
     uint64_t w;
@@ -311,7 +326,7 @@ bool AsciiBytes(std::string_view s) {
     any |= w;
   }
   for (; n; --n) any |= static_cast<unsigned char>(*p++);
-  return !(any & 0x8080808080808080ull);
+  return !(any & kHigh);
 }
 
 namespace {
