@@ -5,11 +5,14 @@
 //   (c) Clone plus Save/Open of the whole recordset.
 // Peers: an in-memory SQLite table queried with the equivalent WHERE (sqlite3 C API, LIKE ignores
 // ASCII case), Qt's QSortFilterProxyModel over a QStandardItemModel (case-insensitive fixed
-// string), and a floor: memmem over the same description bytes (for (c): copying those bytes).
+// string), and a floor: one memmem pass over the same description bytes laid end to end (for
+// (c): copying those bytes).
 //
 // After the runs a summary gives every time as a ratio to the floor of its task, and the memory of
 // each store per row next to the text bytes per row.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <malloc.h>
 #include <sqlite3.h>
 #include <string.h>
@@ -317,11 +320,18 @@ void BM_Filter_Qt(benchmark::State& state) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The floor: the same description bytes, contiguous, scanned with memmem per row.
+// The floor: the same description bytes, contiguous, scanned with glibc's memmem in one pass
+// (exact bytes, so it does less than a search that ignores letter case); a hit is mapped back to
+// its row through the row starts.
 
 struct Flat {
   std::string bytes;
   std::vector<uint32_t> start, len;
+  // The row whose bytes hold position `at`.
+  size_t RowAt(size_t at) const {
+    return static_cast<size_t>(std::upper_bound(start.begin(), start.end(), at) - start.begin()) -
+           1;
+  }
 };
 
 const Flat& FlatOf(int n) {
@@ -338,16 +348,35 @@ const Flat& FlatOf(int n) {
   return f;
 }
 
+// Every row whose text holds `needle` (a hit across two rows' bytes is not one), first only.
+template <class OnRow>
+void ScanBlock(const Flat& f, std::string_view needle, OnRow&& onRow) {
+  const char* base = f.bytes.data();
+  size_t from = 0;
+  while (from < f.bytes.size()) {
+    const void* hit = memmem(base + from, f.bytes.size() - from, needle.data(), needle.size());
+    if (!hit) return;
+    const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - base);
+    const size_t row = f.RowAt(at);
+    const size_t end = f.start[row] + f.len[row];
+    if (at + needle.size() <= end) {
+      if (!onRow(row)) return;
+      from = end;
+    } else {
+      from = at + 1;
+    }
+  }
+}
+
 void BM_Find_Floor(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const Flat& f = FlatOf(n);
   for (auto _ : state) {
-    int found = -1;
-    for (int i = 0; i < n; ++i)
-      if (memmem(f.bytes.data() + f.start[i], f.len[i], "qz", 2)) {
-        found = i;
-        break;
-      }
+    int64_t found = -1;
+    ScanBlock(f, "qz", [&](size_t row) {
+      found = static_cast<int64_t>(row);
+      return false;
+    });
     benchmark::DoNotOptimize(found);
   }
 }
@@ -359,9 +388,10 @@ void BM_Filter_Floor(benchmark::State& state) {
   std::vector<uint32_t> out;
   for (auto _ : state) {
     out.clear();
-    for (int i = 0; i < n; ++i)
-      if (memmem(f.bytes.data() + f.start[i], f.len[i], "ACERO", 5) && d.qty[i] > 500)
-        out.push_back(static_cast<uint32_t>(i));
+    ScanBlock(f, "ACERO", [&](size_t row) {
+      if (d.qty[row] > 500) out.push_back(static_cast<uint32_t>(row));
+      return true;
+    });
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["rows"] = static_cast<double>(out.size());
