@@ -126,17 +126,19 @@ void cCampos::Pares::Nombres(const std::string& strCfg) {
 }
 
 void cCampos::Pares::Empezar(const std::string& strCmp) {
-  // Cut into the pieces of the previous field, so that their buffers are reused.
+  // One copy of the line (the pairs outlive the call after an abort); the pieces are views.
   static const std::string sep = Utf8(kNot);
-  size_t n = 0, start = 0;
+  linea = strCmp;
+  partes.clear();
+  const std::string_view l(linea);
+  size_t start = 0;
   for (;;) {
-    const size_t at = strCmp.find(sep, start);
-    if (n == partes.size()) partes.emplace_back();
-    partes[n++].assign(strCmp, start, at == std::string::npos ? std::string::npos : at - start);
-    if (at == std::string::npos) break;
+    const size_t at = l.find(sep, start);
+    partes.push_back(l.substr(start, at == std::string_view::npos ? std::string_view::npos
+                                                                  : at - start));
+    if (at == std::string_view::npos) break;
     start = at + sep.size();
   }
-  partes.resize(n);
   valores.assign(firstOf.size(), std::string_view());
   presente.assign(firstOf.size(), false);
 }

@@ -60,8 +60,9 @@ struct cCampos::Pares {
   std::unordered_map<std::string, int32_t> first;  // folded name -> its first position
   std::array<int32_t, kClaves> clave{};            // position of each builder key, -1 if none
 
-  std::vector<std::string> partes;        // the values line of the build under way, cut
-  std::vector<std::string_view> valores;  // trimmed value per name position (into partes)
+  std::string linea;                      // the values line of the build under way
+  std::vector<std::string_view> partes;   // that line cut at "¬" (views into linea)
+  std::vector<std::string_view> valores;  // trimmed value per name position (into linea)
   std::vector<bool> presente;             // the pair at that position was added
 
   void Nombres(const std::string& strCfg);
