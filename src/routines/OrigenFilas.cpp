@@ -8,6 +8,7 @@
 #include "lumapp/base/Convert.h"
 #include "lumapp/base/Failure.h"
 #include "lumapp/base/Text.h"
+#include "lumapp/contracts/CriteriaLiterals.h"
 #include "lumapp/routines/Dialogs.h"
 #include "lumapp/routines/Trap.h"
 #include "routines/window_debug.h"
@@ -33,43 +34,9 @@ bool OnlyWildcards(std::string_view t, size_t maxStars) {
   return std::all_of(t.begin(), t.end(), [c](char x) { return x == c; });
 }
 
-// A text literal of the criteria syntax: single quotes, inner quotes doubled.
-std::string Quoted(std::string_view text) {
-  std::string out = "'";
-  for (char c : text) {
-    out += c;
-    if (c == '\'') out += '\'';
-  }
-  out += '\'';
-  return out;
-}
-
-// A column as the criteria name it: bare when it is a plain word, else between brackets.
-std::string ColumnRef(const std::string& name) {
-  bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
-    return c == '_' || c >= 0x80 || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-           (c >= 'a' && c <= 'z');
-  });
-  return plain ? name : "[" + name + "]";
-}
-
-std::string NumberLiteral(double d) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, d);
-  return std::string(buf, r.ptr);
-}
-
-std::string DateLiteral(Date d) {
-  CivilDateTime p = d.Parts();
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "#%04d-%02d-%02d %02d:%02d:%02d#", p.year, p.month, p.day, p.hour,
-                p.minute, p.second);
-  return buf;
-}
-
 // The text, as a literal of a column of `type`, for an equality test.
 std::string LiteralOfType(int type, const std::string& text) {
-  if (IsNumericType(type)) return NumberLiteral(ToDouble(Variant(text)));
+  if (IsNumericType(type)) return CriteriaNumber(ToDouble(Variant(text)));
   switch (type) {
     case adBoolean:
       return ToBoolean(Variant(text)) ? "True" : "False";
@@ -77,9 +44,9 @@ std::string LiteralOfType(int type, const std::string& text) {
     case adDBDate:
     case adDBTime:
     case adDBTimeStamp:
-      return DateLiteral(ToDate(Variant(text)));
+      return CriteriaDate(ToDate(Variant(text)));
     default:
-      return Quoted(text);
+      return CriteriaText(text);
   }
 }
 
@@ -168,9 +135,9 @@ void OrigenFilas::InitialSearch() {
   if (datOrigen->RecordCount() == 0 || ParteIni.empty() || OnlyWildcards(ParteIni, 4)) return;
   datOrigen->MoveFirst();
   Field& f = datOrigen->Fields().Item(static_cast<int32_t>(ColBus));
-  std::string criterion = ColumnRef(f.Name());
+  std::string criterion = CriteriaColumn(f.Name());
   if (f.Type() == adVarChar || f.Type() == adVarWChar) {
-    criterion += " LIKE " + Quoted(ParteIni + "%");
+    criterion += " LIKE " + CriteriaText(ParteIni + "%");
   } else {
     criterion += " = " + LiteralOfType(f.Type(), ParteIni);
   }
@@ -555,10 +522,10 @@ std::string OrigenFilas::Criterion(std::string_view text) const {
   Field& f = datOrigen->Fields().Item(static_cast<int32_t>(ColBus));
   int type = f.Type();
   if (type == adInteger) {
-    return ColumnRef(f.Name()) + " = " + std::to_string(ToInt32(Variant(std::string(text))));
+    return CriteriaColumn(f.Name()) + " = " + std::to_string(ToInt32(Variant(std::string(text))));
   }
   if (IsTextType(type)) {
-    return ColumnRef(f.Name()) + " LIKE " + Quoted("%" + std::string(text) + "%");
+    return CriteriaColumn(f.Name()) + " LIKE " + CriteriaText("%" + std::string(text) + "%");
   }
   return {};
 }

@@ -1,0 +1,41 @@
+#include "lumapp/contracts/CriteriaLiterals.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+namespace lum {
+
+std::string CriteriaText(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  out += '\'';
+  return out;
+}
+
+std::string CriteriaNumber(double number) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, number);
+  return std::string(buf, r.ptr);
+}
+
+std::string CriteriaDate(Date date) {
+  const CivilDateTime p = date.Parts();
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "#%04d-%02d-%02d %02d:%02d:%02d#", p.year, p.month, p.day, p.hour,
+                p.minute, p.second);
+  return buf;
+}
+
+std::string CriteriaColumn(std::string_view name) {
+  const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
+    return c == '_' || c >= 0x80 || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+           (c >= 'a' && c <= 'z');
+  });
+  return plain ? std::string(name) : "[" + std::string(name) + "]";
+}
+
+}  // namespace lum

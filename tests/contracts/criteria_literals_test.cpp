@@ -1,0 +1,49 @@
+// What the criteria writers produce is read back by Filter and Find as the same value.
+#include "lumapp/contracts/CriteriaLiterals.h"
+
+#include <gtest/gtest.h>
+
+#include "lumapp/contracts/Recordset.h"
+
+namespace lum {
+namespace {
+
+TEST(CriteriaLiterals, EveryWrittenValueSelectsExactlyItsRow) {
+  Recordset rs;
+  rs.Fields().Append("Nombre Largo", adVarChar, 50);
+  rs.Fields().Append("Monto", adDouble);
+  rs.Fields().Append("Fecha", adDBTimeStamp);
+  rs.Open();
+  const char* texts[] = {"O'Brien", "''", "a]b", "100%", "ñandú", "x AND y = 'z'"};
+  for (int i = 0; i < 6; ++i) {
+    rs.AddNew();
+    rs.Value("Nombre Largo", Variant(texts[i]));
+    rs.Value("Monto", Variant(-1234.5625 * (i + 1)));
+    rs.Value("Fecha", Variant(Date::FromParts(2020 + i, 2, 29 - i, 23, 59, i)));
+    rs.Update();
+  }
+  const std::string col = CriteriaColumn("Nombre Largo");
+  EXPECT_EQ(col, "[Nombre Largo]");
+  EXPECT_EQ(CriteriaColumn("Monto"), "Monto");
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(texts[i]);
+    const std::string byText = col + " = " + CriteriaText(texts[i]);
+    const std::string byNumber = "Monto = " + CriteriaNumber(-1234.5625 * (i + 1));
+    const std::string byDate =
+        "Fecha = " + CriteriaDate(Date::FromParts(2020 + i, 2, 29 - i, 23, 59, i));
+    for (const std::string& criteria : {byText, byNumber, byDate}) {
+      SCOPED_TRACE(criteria);
+      rs.Filter(criteria);
+      ASSERT_EQ(rs.RecordCount(), 1);
+      EXPECT_EQ(rs.Value("Nombre Largo").Text(), texts[i]);
+    }
+    rs.Filter("");
+    rs.MoveFirst();
+    rs.Find(byText);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.Value("Nombre Largo").Text(), texts[i]);
+  }
+}
+
+}  // namespace
+}  // namespace lum
