@@ -27,20 +27,30 @@ UCaseMap* CaseMap() {
 
 using MapFn = int32_t (*)(const UCaseMap*, char*, int32_t, const char*, int32_t, UErrorCode*);
 
-std::string MapCase(std::string_view s, MapFn fn) {
-  std::string out(s.size() + s.size() / 2 + 4, '\0');
+// Maps `s` into `out`, growing it as needed but never shrinking it; the result is its first
+// `n` bytes. False when `s` is not valid UTF-8.
+bool MapInto(std::string_view s, MapFn fn, std::string& out, size_t& n) {
+  if (out.size() < s.size() + s.size() / 2 + 4) out.resize(s.size() + s.size() / 2 + 4);
   for (;;) {
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t n = fn(CaseMap(), out.data(), static_cast<int32_t>(out.size()), s.data(),
+    const int32_t m = fn(CaseMap(), out.data(), static_cast<int32_t>(out.size()), s.data(),
                          static_cast<int32_t>(s.size()), &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
-      out.assign(static_cast<size_t>(n) + 1, '\0');
+      out.resize(static_cast<size_t>(m) + 1);
       continue;
     }
-    if (U_FAILURE(status)) Raise(err::InvalidArgument, "text is not valid UTF-8");
-    out.resize(static_cast<size_t>(n));
-    return out;
+    if (U_FAILURE(status)) return false;
+    n = static_cast<size_t>(m);
+    return true;
   }
+}
+
+std::string MapCase(std::string_view s, MapFn fn) {
+  std::string out;
+  size_t n = 0;
+  if (!MapInto(s, fn, out, n)) Raise(err::InvalidArgument, "text is not valid UTF-8");
+  out.resize(n);
+  return out;
 }
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
@@ -79,6 +89,13 @@ std::string FoldCase(std::string_view s) {
     return out;
   }
   return MapCase(s, ucasemap_utf8FoldCase);
+}
+
+bool FoldCaseInto(std::string_view s, std::string& buffer, std::string_view& folded) {
+  size_t n = 0;
+  if (!MapInto(s, ucasemap_utf8FoldCase, buffer, n)) return false;
+  folded = std::string_view(buffer.data(), n);
+  return true;
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {

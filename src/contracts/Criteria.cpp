@@ -1,6 +1,5 @@
 #include "contracts/Criteria.h"
 
-#include <unicode/ucasemap.h>
 
 #include <algorithm>
 #include <charconv>
@@ -30,30 +29,11 @@ inline unsigned char Low(unsigned char c) {
 // ---------------------------------------------------------------------------------------------
 // Folding of non-ASCII row text into a per-thread buffer that only ever grows.
 
-struct CaseMapCloser {
-  void operator()(UCaseMap* m) const { ucasemap_close(m); }
-};
-
 std::string_view FoldIntoBuffer(std::string_view s) {
-  thread_local std::unique_ptr<UCaseMap, CaseMapCloser> map = [] {
-    UErrorCode st = U_ZERO_ERROR;
-    return std::unique_ptr<UCaseMap, CaseMapCloser>(ucasemap_open("", U_FOLD_CASE_DEFAULT, &st));
-  }();
   thread_local std::string buffer;
-  if (!map) return s;
-  if (buffer.size() < s.size() * 2 + 16) buffer.resize(s.size() * 2 + 16);
-  for (;;) {
-    UErrorCode st = U_ZERO_ERROR;
-    const int32_t n =
-        ucasemap_utf8FoldCase(map.get(), buffer.data(), static_cast<int32_t>(buffer.size()),
-                              s.data(), static_cast<int32_t>(s.size()), &st);
-    if (st == U_BUFFER_OVERFLOW_ERROR) {
-      buffer.resize(static_cast<size_t>(n) + 16);
-      continue;
-    }
-    if (U_FAILURE(st)) return s;  // not valid UTF-8: compare the bytes as they are
-    return {buffer.data(), static_cast<size_t>(n)};
-  }
+  std::string_view folded;
+  // Text that is not valid UTF-8 is compared as the bytes it is.
+  return FoldCaseInto(s, buffer, folded) ? folded : s;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,6 +10,9 @@ namespace lum {
 std::string Upper(std::string_view s);
 std::string Lower(std::string_view s);
 std::string FoldCase(std::string_view s);  // full case folding: the key form of a text
+// Folds `s` into `buffer`, whose capacity is reused (a loop over many texts allocates nothing once
+// it has grown), and points `folded` at the result. False when `s` is not valid UTF-8.
+bool FoldCaseInto(std::string_view s, std::string& buffer, std::string_view& folded);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 int CompareNoCase(std::string_view a, std::string_view b);  // <0, 0, >0
 bool IsAscii(std::string_view s);
