@@ -51,7 +51,9 @@ TEST_F(CamposTest, FieldMapHasItsSevenColumnsAndStartsEmpty) {
     const Field& f = rs.Fields().Item(static_cast<int32_t>(i));
     EXPECT_EQ(f.Name(), cols[i].name);
     EXPECT_EQ(f.Type(), cols[i].type);
-    if (cols[i].size) EXPECT_EQ(f.DefinedSize(), cols[i].size);
+    if (cols[i].size) {
+      EXPECT_EQ(f.DefinedSize(), cols[i].size);
+    }
   }
   ASSERT_TRUE(campos->Tbls);
   EXPECT_EQ(campos->Tbls->Count(), 0);
