@@ -73,7 +73,9 @@ TEST(RsFree, TypeWordsGiveColumnTypes) {
       SCOPED_TRACE(i);
       EXPECT_EQ(got[i].name, c.columns[i].name);
       EXPECT_EQ(got[i].type, c.columns[i].type);
-      if (c.columns[i].type == adVarChar) EXPECT_EQ(got[i].size, c.columns[i].size);
+      if (c.columns[i].type == adVarChar) {
+        EXPECT_EQ(got[i].size, c.columns[i].size);
+      }
     }
   }
 }
