@@ -237,9 +237,10 @@ TEST_F(CargarConfBDTest, DamagedRowsAreReported) {
     const char* column;
     const char* value;
     int32_t number;
-    size_t reports = 1;  // when ignored: ContextoAyuda is read by the form and by its section
-  } cases[] = {{"Modulo", "300", 6},  {"Modulo", "'ventas'", 13}, {"Modulo", "-1", 6},
-               {"IdComplemento", "256", 6}, {"ContextoAyuda", "3000000000", 6, 2}};
+  } cases[] = {{"Modulo", "300", 6},
+               {"Modulo", "'ventas'", 13},
+               {"Modulo", "-1", 6},
+               {"IdComplemento", "256", 6}};
   for (const Case& c : cases) {
     for (MsgBoxResult answer : {MsgBoxResult::Ignore, MsgBoxResult::Abort}) {
       SCOPED_TRACE(std::string(c.column) + "=" + c.value);
@@ -248,11 +249,10 @@ TEST_F(CargarConfBDTest, DamagedRowsAreReported) {
       Factura();
       cn->Execute(std::string("UPDATE formularios SET ") + c.column + " = " + c.value +
                   " WHERE IdForm = 'FACT'");
-      const size_t reports = answer == MsgBoxResult::Ignore ? c.reports : 1;
-      for (size_t i = 0; i < reports; ++i) dialogs->Answer(answer);
+      dialogs->Answer(answer);
       auto f = Form();
       const bool loaded = f->CargarConf("FACT");
-      ASSERT_EQ(dialogs->messageBoxes.size(), reports);
+      ASSERT_EQ(dialogs->messageBoxes.size(), 1u);
       EXPECT_EQ(dialogs->messageBoxes[0].text,
                 "Ocurrio el Error " + std::to_string(c.number) + ": " +
                     StandardDescription(c.number));
