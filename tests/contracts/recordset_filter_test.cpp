@@ -1,4 +1,9 @@
+#include <string>
+
 #include "contracts/recordset_fixture.h"
+#include "lumapp/base/Text.h"
+#include "lumapp/contracts/Connection.h"
+#include "lumapp/contracts/CriteriaLiterals.h"
 
 namespace lum {
 namespace {
@@ -196,7 +201,9 @@ TEST(RecordsetScan, ContainsSearchesAgreeAcrossStoreShapes) {
        "T LIKE '%beta%'",
        {2, 4}},
       {"rewritten to match", {"xx", "BETAx", "al"}, 2, "T LIKE '%ZET%'", {2}},
-      {"folds to ASCII", {"calle", "Maße", "MASA", "mass"}, -1, "T LIKE '%ss%'", {1, 3}},
+      {"folds to ASCII", {"calle", "Maße", "MASA", "mass", "maſs"}, -1, "T LIKE '%ss%'", {3, 4}},
+      {"Kelvin sign", {"\u212Aelvin", "kelvin", "Kelvin", "helvin"}, -1, "T LIKE '%kel%'", {0, 1, 2}},
+      {"ends the arena", {"x", "é" + std::string(16, 'a')}, -1, "T LIKE '%AAA%'", {1}},
       {"accents only", {"ñandú", "nandu", "NANDÚ"}, -1, "T LIKE '%and%'", {0, 1, 2}},
       {"not across rows",
        {"ab", "cd"},
@@ -230,6 +237,102 @@ TEST(RecordsetScan, ContainsSearchesAgreeAcrossStoreShapes) {
     found.clear();
     for (; !r.Eof(); r.MoveNext()) found.push_back(r.Value("N").Int32());
     EXPECT_EQ(found, c.expected) << "Filter";
+  }
+}
+
+// Criteria of any length or depth never exhaust the stack: long chains of AND and OR are
+// evaluated without recursion, and parentheses deeper than 200 fail with 3001.
+TEST_F(SampleRecordset, LongAndDeepCriteria) {
+  std::string ands = "CANT > 1", ors = "CODIGO = 'none'";
+  for (int i = 1; i < 100000; ++i) {
+    ands += " AND CANT > 1";
+    ors += " OR CODIGO = 'none'";
+  }
+  rs->Filter(ands);
+  EXPECT_EQ(Codes(*rs), (std::vector<std::string>{"A001", "B010", "C100"}));
+  rs->Filter(ors + " OR CODIGO = 'B011'");
+  EXPECT_EQ(Codes(*rs), (std::vector<std::string>{"B011"}));
+  rs->Filter("");
+  rs->MoveFirst();
+  rs->Find("CANT = 250");
+  EXPECT_EQ(Current(), "B010");
+
+  auto nested = [](int depth) {
+    return std::string(static_cast<size_t>(depth), '(') + "CANT = 5" +
+           std::string(static_cast<size_t>(depth), ')');
+  };
+  rs->Filter(nested(200));
+  EXPECT_EQ(Codes(*rs), (std::vector<std::string>{"C100"}));
+  EXPECT_EQ(FailureOf([&] { rs->Filter(nested(201)); }), err::BadArguments);
+  EXPECT_EQ(FailureOf([&] { rs->Filter(std::string(100000, '(')); }), err::BadArguments);
+  std::string mixed = "CANT > 1";
+  for (int i = 0; i < 150; ++i) mixed = "CANT > 1 AND (" + mixed + " OR CANT = 0)";
+  rs->Filter(mixed);
+  EXPECT_EQ(Codes(*rs), (std::vector<std::string>{"A001", "B010", "C100"}));
+}
+
+// The recordset's comparisons ignoring case and SQLite's NOCASE collation and LIKE follow one rule
+// (simple case folding): they agree on every pair of this table.
+TEST(RecordsetFolding, AgreesWithSqlite) {
+  struct Pair {
+    const char* a;
+    const char* b;
+    bool equal;
+  } pairs[] = {
+      {"Straße", "STRASSE", false},
+      {"straße", "STRAẞE", true},
+      {"ǅemal", "ǄEMAL", true},
+      {"ǆ", "ǅ", true},
+      {"ΣΊΣΥΦΟΣ", "σίσυφος", true},
+      {"ς", "σ", true},
+      {"İstanbul", "istanbul", false},
+      {"İ", "i\u0307", false},
+      {"ırmak", "IRMAK", false},
+      {"\u212A", "k", true},
+      {"ſ", "S", true},
+      {"ﬀ", "FF", false},
+      {"\u212B", "å", true},
+      {"\u2126", "ω", true},
+      {"ÑANDÚ", "ñandú", true},
+      {"\u0390", "\u03B9\u0308\u0301", false},  // precomposed and decomposed
+      {"Ⓐ", "ⓐ", true},
+      {"\xC3x", "\xC3X", true},  // bytes that are not UTF-8 stand for themselves
+  };
+  auto cn = Connection::Open("sqlite::memory:");
+  cn->Execute("CREATE TABLE p (i INTEGER, a TEXT, b TEXT)");
+  int i = 0;
+  for (const Pair& p : pairs) {
+    auto hex = [](std::string_view s) {
+      std::string out = "X'";
+      for (unsigned char c : s) {
+        static const char* digits = "0123456789ABCDEF";
+        out += digits[c >> 4];
+        out += digits[c & 15];
+      }
+      return out + "'";
+    };
+    cn->Execute("INSERT INTO p VALUES (" + std::to_string(i++) + ", CAST(" + hex(p.a) +
+                " AS TEXT), CAST(" + hex(p.b) + " AS TEXT))");
+  }
+  Recordset sq;
+  sq.Open("SELECT i, a = b COLLATE NOCASE AS eq, b LIKE a AS lk FROM p ORDER BY i", cn);
+  Recordset rows;
+  rows.Open("SELECT i, a FROM p ORDER BY i", cn);
+  i = 0;
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(std::string(p.a) + " / " + p.b);
+    ASSERT_FALSE(sq.Eof());
+    EXPECT_EQ(sq.Value("eq").Int32() != 0, p.equal) << "SQLite NOCASE";
+    EXPECT_EQ(sq.Value("lk").Int32() != 0, p.equal) << "SQLite LIKE";
+    EXPECT_EQ(EqualsNoCase(p.a, p.b), p.equal) << "EqualsNoCase";
+    const std::string row = "i = " + std::to_string(i++) + " AND ";
+    rows.Filter(row + "a = " + CriteriaText(p.b));
+    EXPECT_EQ(rows.RecordCount(), p.equal ? 1 : 0) << "Filter =";
+    rows.Filter(row + "a LIKE " + CriteriaText(p.b));
+    EXPECT_EQ(rows.RecordCount(), p.equal ? 1 : 0) << "Filter LIKE";
+    rows.Filter(row + "a LIKE " + CriteriaText(std::string("%") + p.b + "%"));
+    EXPECT_EQ(rows.RecordCount(), p.equal ? 1 : 0) << "Filter LIKE %...%";
+    sq.MoveNext();
   }
 }
 

@@ -1,4 +1,8 @@
+#include <cmath>
+
 #include "contracts/recordset_fixture.h"
+#include "lumapp/base/Convert.h"
+#include "lumapp/contracts/Connection.h"
 
 namespace lum {
 namespace {
@@ -141,6 +145,94 @@ TEST(RecordsetLoad, ConnectionMustBeOpenAndRecordsetClosed) {
   Recordset none;
   none.Open("UPDATE", cn);
   EXPECT_EQ(none.State(), adStateClosed);
+}
+
+// A statement without a result, opened as a query, leaves the recordset closed.
+TEST(RecordsetLoad, StatementWithoutResultLeavesTheRecordsetClosed) {
+  auto cn = Connection::Open("sqlite::memory:");
+  cn->Execute("CREATE TABLE t (n INTEGER)");
+  cn->Execute("INSERT INTO t VALUES (1)");
+  for (const char* sql : {"UPDATE t SET n = 2", "DELETE FROM t WHERE n = 5", "SET @x = 1"}) {
+    SCOPED_TRACE(sql);
+    Recordset r;
+    r.Open(sql, cn);
+    EXPECT_EQ(r.State(), adStateClosed);
+    EXPECT_EQ(r.Fields().Count(), 0);
+  }
+  Recordset check;
+  check.Open("SELECT n FROM t", cn);
+  EXPECT_EQ(check.Value("n"), Variant(int32_t{2}));
+}
+
+// A text loaded last into a column ends the column's store; scanning it stays inside it.
+TEST(RecordsetLoad, TextEndingTheStoreIsFilteredInBounds) {
+  auto cn = Connection::Open("sqlite::memory:");
+  Recordset r;
+  r.Open("SELECT CONCAT('é','aaaaaaaaaaaaaaaa') AS t", cn);
+  r.Filter("t LIKE '%AAA%'");
+  EXPECT_EQ(r.RecordCount(), 1);
+  r.Filter("t = 'É" + std::string(16, 'A') + "'");
+  EXPECT_EQ(r.RecordCount(), 1);
+}
+
+// Dates are kept between the years 100 and 9999. A database value outside that range (SQLite
+// stores whatever it is given) loads as Null, whatever form it comes in.
+TEST(RecordsetLoad, DatesOutsideTheRangeLoadAsNull) {
+  auto cn = Connection::Open("sqlite::memory:");
+  cn->Execute("CREATE TABLE d (i INTEGER, f DATE, g DATETIME)");
+  cn->Execute(
+      "INSERT INTO d VALUES (1, 1e300, -1e300), (2, 9000000000000000000, 99999999), "
+      "(3, 9e999, -9e999), (4, 45000, '2024-02-29 10:00:00'), (5, -657435, 2958466)");
+  Recordset r;
+  r.Open("SELECT i, f, g FROM d ORDER BY i", cn);
+  ASSERT_EQ(r.RecordCount(), 5);
+  for (int i = 1; i <= 5; ++i, r.MoveNext()) {
+    SCOPED_TRACE(i);
+    if (i == 4) {
+      EXPECT_EQ(r.Value("f"), Variant(Date(45000)));
+      EXPECT_EQ(r.Value("g"), Variant(Date::FromParts(2024, 2, 29, 10)));
+      continue;
+    }
+    EXPECT_TRUE(r.Value("f").IsNull());
+    EXPECT_TRUE(r.Value("g").IsNull());
+  }
+  Stream s;
+  r.Save(s);
+  s.Position(0);
+  Recordset copy;
+  copy.Open(s);
+  EXPECT_EQ(copy.RecordCount(), 5);
+  copy.Filter("f = NULL");
+  EXPECT_EQ(copy.RecordCount(), 4);
+
+  // The same rule for every form a backend hands a date over in.
+  auto scripted = std::make_shared<ScriptedConnection>();
+  scripted->feed = [](RowSink& sink) {
+    sink.Columns({{"D", adDBTimeStamp, 8, 0, 0, 0}});
+    for (double v : {1e300, -1e300, 9e18, HUGE_VAL, -HUGE_VAL, double(NAN)}) {
+      sink.BeginRow();
+      sink.Real(v);
+      sink.EndRow();
+      sink.BeginRow();
+      sink.DateTime(Date(v));
+      sink.EndRow();
+    }
+    for (int64_t v : {int64_t{9000000000000000000}, int64_t{99999999}, int64_t{-657435}}) {
+      sink.BeginRow();
+      sink.Integer(v);
+      sink.EndRow();
+    }
+    sink.BeginRow();
+    sink.Integer(2958465);  // 9999-12-31
+    sink.EndRow();
+  };
+  Recordset all;
+  all.Open("SELECT", scripted);
+  all.Filter("D = NULL");
+  EXPECT_EQ(all.RecordCount(), 15);
+  all.Filter("D <> NULL");
+  ASSERT_EQ(all.RecordCount(), 1);
+  EXPECT_EQ(all.Value("D"), Variant(Date::FromParts(9999, 12, 31)));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <random>
 
 #include "contracts/recordset_fixture.h"
+#include "lumapp/contracts/Connection.h"
 
 namespace lum {
 namespace {
@@ -165,6 +166,73 @@ TEST(RecordsetSave, OpensFromTheStreamPosition) {
   r.Open(s);
   EXPECT_EQ(r.RecordCount(), 2);
   EXPECT_EQ(s.Read(), "tail");
+}
+
+// Open straight after Save reads what Save wrote, without a rewind; what stands at the position
+// is still read first, and damaged bytes there still fail.
+TEST(RecordsetSave, OpenRightAfterSaveReadsTheSavedRows) {
+  auto original = EveryTypeRecordset();
+  Stream s;
+  original->Save(s);
+  Recordset copy;
+  copy.Open(s);
+  EXPECT_EQ(copy.RecordCount(), 2);
+  EXPECT_EQ(copy.Fields()[1].Value(), Variant(int32_t{-70000}));
+  EXPECT_EQ(s.Position(), s.Size());
+
+  Stream two;  // two recordsets one after the other: the last one saved
+  two.Write("prefix");
+  original->Save(two);
+  original->Filter("C1 = NULL");
+  original->Save(two);
+  Recordset last;
+  last.Open(two);
+  EXPECT_EQ(last.RecordCount(), 1);
+  two.Position(6);
+  Recordset first;
+  first.Open(two);
+  EXPECT_EQ(first.RecordCount(), 2);
+
+  Stream junk;  // bytes at the position that are no recordset
+  original->Save(junk);
+  junk.Write("junk");
+  junk.Position(junk.Size() - 4);
+  Recordset bad;
+  EXPECT_EQ(FailureOf([&] { bad.Open(junk); }), err::BadArguments);
+  Stream written;  // written over after the save: the position is what counts again
+  original->Save(written);
+  written.Write("x");
+  EXPECT_EQ(FailureOf([&] { Recordset().Open(written); }), err::BadArguments);
+  Stream nothing;
+  nothing.Bytes("abc");
+  nothing.Position(3);
+  EXPECT_EQ(FailureOf([&] { Recordset().Open(nothing); }), err::BadArguments);
+}
+
+// Whatever Open of a query accepts, Save and Open round-trip: repeated names and an empty one.
+TEST(RecordsetSave, ResultsWithRepeatedOrEmptyNamesRoundTrip) {
+  auto cn = Connection::Open("sqlite::memory:");
+  cn->Execute("CREATE TABLE t (n INTEGER, m TEXT)");
+  cn->Execute("INSERT INTO t VALUES (1, 'uno'), (2, 'dos')");
+  for (const char* sql : {"SELECT n, n, m FROM t ORDER BY n", "SELECT '' , n, m FROM t ORDER BY n",
+                          "SELECT a.n, b.n, a.m FROM t a JOIN t b ON a.n = b.n ORDER BY a.n"}) {
+    SCOPED_TRACE(sql);
+    Recordset r;
+    r.Open(sql, cn);
+    Stream s;
+    r.Save(s);
+    s.Position(0);
+    Recordset copy;
+    copy.Open(s);
+    ASSERT_EQ(copy.Fields().Count(), 3);
+    ASSERT_EQ(copy.RecordCount(), 2);
+    for (int32_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(copy.Fields()[i].Name(), r.Fields()[i].Name());
+      EXPECT_EQ(copy.Fields()[i].Value(), r.Fields()[i].Value());
+    }
+    copy.MoveLast();
+    EXPECT_EQ(copy.Fields()[2].Value(), Variant("dos"));
+  }
 }
 
 TEST(StreamBytes, WritesOverwriteAndGrowAtThePosition) {
