@@ -174,7 +174,7 @@ inline bool MatchRow(const Criteria::Clause& c, const StoreColumn& col, uint32_t
     const std::string_view t = col.TextAt(row);
     if (c.asciiFast) {
       if (MatchFoldedText(c, t, Readable(col, t))) return true;
-      if (col.AllAscii || !HasCharFoldingToAscii(t)) return false;
+      if (col.AllAscii || col.FoldSafe || !HasCharFoldingToAscii(t)) return false;
       return MatchTextClause(c, t, false);
     }
     if (col.AllAscii) return MatchFoldedText(c, t, Readable(col, t));

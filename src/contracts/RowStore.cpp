@@ -73,6 +73,14 @@ bool HasCharFoldingToAscii(std::string_view t) {
         continue;
       }
     }
+    if (i + 8 <= n) {
+      uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      if (!(w & 0x8080808080808080ull)) {
+        i += 8;
+        continue;
+      }
+    }
     const uint8_t b = p[i];
     if (b < 0x80) {
       ++i;
