@@ -6,7 +6,9 @@
 
 namespace lum {
 
-size_t FindFolded(std::string_view hay, std::string_view needle, size_t readable) {
+// Aligned so that the block loop lies the same way in every build: its speed depends on it.
+__attribute__((aligned(64))) size_t FindFolded(std::string_view hay, std::string_view needle,
+                                               size_t readable) {
   const size_t n = hay.size(), m = needle.size();
   if (m == 0) return 0;
   if (n < m) return std::string_view::npos;
