@@ -1,0 +1,55 @@
+// lumform init: runs an SQL script (MySQL dialect) on a database through the library's own
+// connection, statement by statement, so that the same catalogue script loads into SQLite and
+// into MariaDB.
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "cli.h"
+#include "lumapp/base/Failure.h"
+#include "lumapp/contracts/Connection.h"
+#include "sql_script.h"
+
+namespace lumform {
+
+namespace {
+
+int Run(const Args& args) {
+  if (!args.positional.empty()) throw UsageError("unexpected operand " + args.positional[0]);
+  const std::string& path = args.Get("script");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return ReportFailure("cannot read the script " + path);
+  std::ostringstream text;
+  text << in.rdbuf();
+
+  const std::vector<ScriptStatement> statements = SplitScript(text.str());
+  lum::ConnectionPtr cn = lum::Connection::Open(args.Get("db"));
+  for (size_t k = 0; k < statements.size(); ++k) {
+    try {
+      cn->Execute(statements[k].text);
+    } catch (const lum::Failure& f) {
+      return ReportFailure(f.Number(), f.Description() + " (" + path + ", statement " +
+                                           std::to_string(k + 1) + " at line " +
+                                           std::to_string(statements[k].line) + ")");
+    }
+  }
+  cn->Close();
+  if (!args.Has("quiet")) std::cout << "lumform init: " << statements.size() << " statements run\n";
+  return kExitOk;
+}
+
+const Registrar kInit{Command{
+    "init",
+    "",
+    "Runs the SQL script FILE (MySQL dialect; statements end with \";\") on the database, "
+    "stopping at the first statement the database refuses.",
+    {
+        {"db", "URL", "database: sqlite:FILE or mariadb://user@host:port/db", true},
+        {"script", "FILE", "the SQL script", true},
+        {"quiet", "", "no summary line"},
+    },
+    Run}};
+
+}  // namespace
+
+}  // namespace lumform
