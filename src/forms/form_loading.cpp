@@ -1,0 +1,49 @@
+#include "forms/form_loading.h"
+
+#include "lumapp/base/Convert.h"
+#include "lumapp/base/Failure.h"
+#include "lumapp/contracts/CriteriaLiterals.h"
+#include "lumapp/state/SessionState.h"
+
+namespace lum::forms {
+
+Trap TrapDeCarga() { return Trap::ThreeWay(!Session().ModoDepuracion, "", "Ocurrio el Error "); }
+
+RecordsetPtr FilaDeDerechos(const std::string& CodForm) {
+  const RecordsetPtr& forms = Session().FormsRS;
+  if (!forms) Raise(err::ObjectNotSet, "The forms recordset of the session is not set");
+  RecordsetPtr copia = forms->Clone(adLockUnspecified);
+  if (copia->RecordCount() == 0) return nullptr;
+  copia->MoveFirst();
+  copia->Find("CodForm = " + CriteriaText(CodForm), 0, adSearchForward);
+  return copia->Eof() ? nullptr : copia;
+}
+
+void DerechosMaestro(Trap& trap, Recordset& fila, cSeccion& s) {
+  trap([&] { s.PermitirADD = ToBoolean(fila.Value("PermitirADD")); });
+  trap([&] { s.PermitirEDIT = ToBoolean(fila.Value("PermitirEDIT")); });
+  trap([&] { s.PermitirDELETE = ToBoolean(fila.Value("PermitirDELETE")); });
+}
+
+void DerechosDetalle(Trap& trap, Recordset* fila, cSeccion& d, const cSeccion& m) {
+  if (!fila) {
+    d.PermitirADD = m.PermitirADD;
+    d.PermitirEDIT = m.PermitirEDIT;
+    d.PermitirDELETE = m.PermitirDELETE;
+    return;
+  }
+  trap([&] { d.PermitirADD = ToBoolean(fila->Value("PermitirADDS")); });
+  trap([&] { d.PermitirEDIT = ToBoolean(fila->Value("PermitirEDITS")); });
+  trap([&] { d.PermitirDELETE = ToBoolean(fila->Value("PermitirDELETES")); });
+}
+
+std::string Texto30(const std::string& s) {
+  size_t caracteres = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
+    if (++caracteres > 30) return s.substr(0, i);
+  }
+  return s;
+}
+
+}  // namespace lum::forms

@@ -1,0 +1,223 @@
+// cSeccion: members, the two loaders and the parameter list.
+#include "lumapp/sections/cSeccion.h"
+
+#include "lumapp/base/Convert.h"
+#include "lumapp/base/Text.h"
+#include "lumapp/routines/Dialogs.h"
+
+namespace lum {
+
+namespace {
+
+constexpr const char* kSinSubFormulario =
+    "Este Formulario tiene un error en la Configuración del SubFormulario";
+constexpr const char* kSinClavePadre =
+    "No ha definido una Clave Padre que permita Vincular el SubFormulario";
+constexpr const char* kSinClaveHija =
+    "No ha definido una Clave Hija que permita Vincular el SubFormulario";
+
+// A catalogue column read with its default for Null.
+struct Columna {
+  Recordset& rs;
+  Variant Valor(std::string_view c) const { return rs.Value(c); }
+  std::string Texto(std::string_view c) const {
+    const Variant v = rs.Value(c);
+    return v.IsNull() ? std::string() : ToText(v);
+  }
+  uint8_t Byte(std::string_view c) const {
+    const Variant v = rs.Value(c);
+    return v.IsNull() ? uint8_t{0} : ToByte(v);
+  }
+  int32_t Int32(std::string_view c) const {
+    const Variant v = rs.Value(c);
+    return v.IsNull() ? 0 : ToInt32(v);
+  }
+  bool Logico(std::string_view c, bool def) const {
+    const Variant v = rs.Value(c);
+    return v.IsNull() ? def : ToBoolean(v);
+  }
+};
+
+// A configuration key read with its default and converted by the caller.
+struct Clave {
+  const cConfigSeccion& ccf;
+  std::string Texto(std::string_view k, const char* def = "") const {
+    return ToText(ccf.Valor(k, Variant(def)));
+  }
+  uint8_t Byte(std::string_view k) const { return ToByte(ccf.Valor(k, Variant(uint8_t{0}))); }
+  int32_t Int32(std::string_view k) const { return ToInt32(ccf.Valor(k, Variant(int32_t{0}))); }
+  bool Logico(std::string_view k) const { return ToBoolean(ccf.Valor(k, Variant(false))); }
+};
+
+// A link column that is Null, empty or blanks only counts as missing.
+bool Falta(const Variant& v) { return v.IsNull() || Trim(ToText(v)).empty(); }
+bool Falta(const std::string& s) { return Trim(s).empty(); }
+
+}  // namespace
+
+cSeccion::cSeccion() : parametros_(std::make_shared<cParametros>()) {}
+cSeccion::~cSeccion() = default;
+
+void cSeccion::ID(uint8_t value) {
+  if (idSet_) return;
+  idSet_ = true;
+  id_ = value;
+  Nivel = value;
+}
+
+const cCamposPtr& cSeccion::Campos() {
+  if (!campos_) campos_ = std::make_shared<cCampos>();
+  return campos_;
+}
+
+void cSeccion::Tablas(const std::string& tabla) {
+  TablaPri.clear();
+  TablaSec.clear();
+  if (Trim(tabla).empty()) return;
+  const std::vector<std::string> piezas = Split(Lower(tabla), ",", 2);
+  TablaPri = piezas[0];
+  if (piezas.size() > 1) TablaSec = piezas[1];
+}
+
+void cSeccion::CompletarLlaves() {
+  if (LlaveUnica.empty()) LlaveUnica = Llave1;
+  if (Llave1.empty()) Llave1 = LlaveUnica;
+}
+
+// An incomplete sub-form link: the sub-form is switched off and the author is told.
+void cSeccion::EnlaceRoto(const char* mensaje) {
+  TieneSub = false;
+  ObjetoSqlSub.clear();
+  ClavePadre.clear();
+  ClaveHija.clear();
+  CurrentDialogs().MessageBox(mensaje, MsgBoxButtons::OK, MsgBoxIcon::None, "");
+}
+
+void cSeccion::Cargar(const RecordsetPtr& rs) {
+  if (rs) Cargar(*rs);
+}
+
+void cSeccion::Cargar(Recordset& rs) {
+  if (rs.State() != adStateOpen || rs.RecordCount() <= 0) return;
+  rs.MoveFirst();
+  const Columna c{rs};
+
+  CodForm = ToText(c.Valor("IdForm"));
+  Campos()->IdForm(CodForm);
+  Titulo = c.Texto("Titulo");
+  ObjetoSQL = c.Texto("ObjetoSQL");
+  TipoSQL = c.Texto("Tipo_Obj_SQL");
+  Tablas(c.Texto("Tabla"));
+  LlaveUnica = c.Texto("LLAVE");
+  Llave1 = c.Texto("Llave1");
+  Llave2 = c.Texto("Llave2");
+  CompletarLlaves();
+  PrimerEnfoque = c.Byte("PrimerEnfoque");
+  TieneSub = c.Logico("TieneDetalles", false);
+
+  ClavePadre.clear();
+  ClaveHija.clear();
+  if (TieneSub) {
+    // A blank detail name links nothing: the detail query would otherwise match an unrelated
+    // form. Only the sub-form's object is cleared; the section keeps its own.
+    const Variant nomDet = c.Valor("NomDet");
+    if (Falta(nomDet)) {
+      EnlaceRoto(kSinSubFormulario);
+    } else {
+      ObjetoSqlSub = ToText(nomDet);
+      const Variant pri = c.Valor("NomCampoPri");
+      if (Falta(pri)) {
+        EnlaceRoto(kSinClavePadre);
+      } else {
+        ClavePadre = ToText(pri);
+        const Variant sec = c.Valor("NomCampoSec");
+        if (Falta(sec)) {
+          EnlaceRoto(kSinClaveHija);
+        } else {
+          ClaveHija = ToText(sec);
+        }
+      }
+    }
+  }
+
+  MostrarHasta = c.Byte("MostrarHasta");
+  VistaPred = c.Logico("VerFormPred", true) ? cVista::VistaForm : cVista::VistaHoja;
+  ContextoAyuda = c.Int32("ContextoAyuda");
+}
+
+void cSeccion::CargarRes(const std::shared_ptr<cConfigSeccion>& ccf) {
+  if (ccf) CargarRes(*ccf);
+}
+
+void cSeccion::CargarRes(const cConfigSeccion& ccf) {
+  if (ccf.Count() == 0) return;
+  const Clave k{ccf};
+
+  CodForm = k.Texto("IdForm");
+  Campos()->IdForm(CodForm);
+  Titulo = k.Texto("Titulo");
+  ObjetoSQL = k.Texto("ObjetoSQL");
+  TipoSQL = k.Texto("Tipo_Obj_SQL");
+  ModoRefresh = k.Texto("ModoRefresh", "Normal");
+  SepPar = k.Texto("SepPar");
+  SQL = k.Texto("SQL");
+  Tablas(k.Texto("Tabla"));
+  LlaveUnica = k.Texto("Llave");
+  Llave1 = k.Texto("Llave1");
+  Llave2 = k.Texto("Llave2");
+  CompletarLlaves();
+  PrimerEnfoque = k.Byte("PrimerEnfoque");
+  TieneSub = k.Logico("TieneDetalles");
+
+  ClavePadre.clear();
+  ClaveHija.clear();
+  if (TieneSub) {
+    const std::string nomDet = k.Texto("NomDet");
+    if (Falta(nomDet)) {
+      EnlaceRoto(kSinSubFormulario);
+    } else {
+      ObjetoSqlSub = nomDet;
+      ClavePadre = k.Texto("NomCampoPri");
+      ClaveHija = k.Texto("NomCampoSec");
+      if (Falta(ClavePadre)) {
+        EnlaceRoto(kSinClavePadre);
+      } else if (Falta(ClaveHija)) {
+        EnlaceRoto(kSinClaveHija);
+      }
+    }
+  }
+
+  MostrarHasta = k.Byte("MostrarHasta");
+  VistaPred = k.Logico("VerFormPred") ? cVista::VistaForm : cVista::VistaHoja;
+  VistaLst = k.Texto("VistaLst");
+  VistaVal = k.Texto("VistaVal");
+  VistaEst = k.Texto("VistaEst");
+  VistaAux = k.Texto("VistaAux");
+  ControlPV = k.Logico("ControlPV");
+  ControlCxC = k.Logico("ControlCxC");
+  ControlExis = k.Logico("ControlExis");
+  PermitirCN = k.Logico("PermitirCN");
+  StrToParam(k.Texto("Parametros"));
+  ContextoAyuda = k.Int32("ContextoAyuda");
+}
+
+void cSeccion::StrToParam(const std::string& DefPar) {
+  parametros_ = std::make_shared<cParametros>();
+  // Shorter than three characters (code points, not bytes): no list.
+  size_t caracteres = 0;
+  for (unsigned char ch : DefPar) caracteres += (ch & 0xC0) != 0x80;
+  if (caracteres < 3) return;
+  for (const std::string& pieza : Split(DefPar, U',')) {
+    const std::string_view p = Trim(pieza);
+    if (p.empty()) continue;
+    const std::vector<std::string> partes = Split(p, U'=');
+    const std::string nombre(Trim(partes[0]));
+    const bool tieneValor = partes.size() > 1;
+    const std::string valor = tieneValor ? Upper(Trim(partes[1])) : std::string();
+    cParametroPtr prm =
+        parametros_->Add(nombre, "TEXTO", "", Variant(""), "", Variant(valor), tieneValor, "", "");
+    if (prm) prm->Objeto = nullptr;
+  }
+}
+
+}  // namespace lum
