@@ -19,7 +19,7 @@ const Command* Find(std::string_view name) {
   return nullptr;
 }
 
-void PrintUsage(std::ostream& out, const Command& c) {
+void PrintSynopsis(std::ostream& out, const Command& c) {
   out << "usage: lumform " << c.name;
   if (!c.operands.empty()) out << ' ' << c.operands;
   for (const Option& o : c.options) {
@@ -27,7 +27,12 @@ void PrintUsage(std::ostream& out, const Command& c) {
     if (!o.value.empty()) out << ' ' << o.value;
     out << (o.required ? "" : "]");
   }
-  out << "\n\n" << c.summary << "\n\noptions:\n";
+  out << '\n';
+}
+
+void PrintUsage(std::ostream& out, const Command& c) {
+  PrintSynopsis(out, c);
+  out << '\n' << c.summary << "\n\noptions:\n";
   for (const Option& o : c.options) {
     std::string head = "  --" + std::string(o.name);
     if (!o.value.empty()) head += " " + std::string(o.value);
@@ -149,7 +154,7 @@ int Main(int argc, char** argv) {
     return c->run(args);
   } catch (const UsageError& e) {
     std::cerr << "lumform " << c->name << ": " << e.what() << "\n";
-    PrintUsage(std::cerr, *c);
+    PrintSynopsis(std::cerr, *c);
     return kExitUsage;
   } catch (const lum::Failure& f) {
     return ReportFailure(f.Number(), f.Description());

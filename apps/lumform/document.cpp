@@ -106,6 +106,17 @@ Node& Node::Push(Node value) {
   return a.back();
 }
 
+bool Node::IsBlank() const {
+  auto* s = std::get_if<std::string>(&v_);
+  return std::holds_alternative<Null>(v_) || (s && s->empty());
+}
+
+bool Node::IsEmptyContainer() const {
+  auto* m = std::get_if<Members>(&v_);
+  auto* a = std::get_if<Items>(&v_);
+  return (m && m->empty()) || (a && a->empty());
+}
+
 bool Node::IsContainer() const {
   return std::holds_alternative<Members>(v_) || std::holds_alternative<Items>(v_);
 }
@@ -158,20 +169,20 @@ void Node::Json(std::ostream& out, int indent) const {
 
 void Node::WriteText(std::ostream& out) const { Text(out, 0, false); }
 
-// Objects print one "key: value" line per member (containers below their key); arrays print
-// "- " items; an empty container prints "(none)".
+// Objects print one "key: value" line per member (containers below their key), leaving out
+// members whose value is an empty text or null; arrays print "- " items; an empty container
+// prints "(none)" after its key.
 void Node::Text(std::ostream& out, int indent, bool inItem) const {
   if (auto* m = std::get_if<Members>(&v_)) {
-    if (m->empty()) {
-      out << "(none)\n";
-      return;
-    }
     bool first = true;
     for (const auto& [key, value] : *m) {
+      if (value.IsBlank()) continue;
       if (!(first && inItem)) Indent(out, indent);
       first = false;
       out << key << ':';
-      if (value.IsContainer()) {
+      if (value.IsEmptyContainer()) {
+        out << " (none)\n";
+      } else if (value.IsContainer()) {
         out << '\n';
         value.Text(out, indent + 1, false);
       } else {
@@ -179,9 +190,12 @@ void Node::Text(std::ostream& out, int indent, bool inItem) const {
         value.Text(out, indent + 1, false);
       }
     }
+    if (first) {
+      if (!inItem) Indent(out, indent);
+      out << "(none)\n";
+    }
   } else if (auto* a = std::get_if<Items>(&v_)) {
     if (a->empty()) {
-      Indent(out, indent);
       out << "(none)\n";
       return;
     }

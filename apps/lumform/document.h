@@ -43,7 +43,8 @@ class Node {
   Node& Push(Node value);
 
   void WriteJson(std::ostream& out) const;
-  // Indented "key: value" lines; arrays of objects as "- " items.
+  // Indented "key: value" lines for people: arrays of objects as "- " items, members holding an
+  // empty text or null left out.
   void WriteText(std::ostream& out) const;
 
  private:
@@ -52,6 +53,8 @@ class Node {
   void Json(std::ostream& out, int indent) const;
   void Text(std::ostream& out, int indent, bool inItem) const;
   bool IsContainer() const;
+  bool IsEmptyContainer() const;
+  bool IsBlank() const;  // null or an empty text
 
   std::variant<Null, bool, int64_t, double, std::string, Members, Items> v_;
 };
