@@ -41,7 +41,6 @@ void CargarCampos(Trap& trap, const ConnectionPtr& cn, const std::string& idForm
     return;
   }
   const cCamposPtr& campos = s.Campos();
-  const std::string llave = Upper(s.LlaveUnica);
   for (;;) {
     bool fin = true;
     // A loop test that fails ends the loop, whatever the answer.
@@ -49,12 +48,7 @@ void CargarCampos(Trap& trap, const ConnectionPtr& cn, const std::string& idForm
     cCampoPtr cmp;
     trap([&] { cmp = campos->AddCampo(*rs); });
     if (cmp) {
-      trap([&] {
-        if (Upper(cmp->Nombre) == llave) {
-          s.IdxLlaveUnica = ToByte(Variant(cmp->Index));
-          s.SepLlave = cmp->SepTD;
-        }
-      });
+      forms::MarcarLlave(*cmp, s);
     }
     if (!trap([&] { rs->MoveNext(); })) break;
   }

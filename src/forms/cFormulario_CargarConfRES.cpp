@@ -37,12 +37,7 @@ void CargarCampos(Trap& trap, const cConfigSeccion& ccf, const std::string& nomb
     cCampoPtr cmp;
     trap([&] { cmp = campos->AddCampoRes(linea, nombres); });
     if (!cmp) continue;
-    trap([&] {
-      if (Upper(cmp->Nombre) == Upper(s.LlaveUnica)) {
-        s.IdxLlaveUnica = ToByte(Variant(cmp->Index));
-        s.SepLlave = cmp->SepTD;
-      }
-    });
+    forms::MarcarLlave(*cmp, s);
   }
 }
 

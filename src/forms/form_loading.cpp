@@ -2,6 +2,7 @@
 
 #include "lumapp/base/Convert.h"
 #include "lumapp/base/Failure.h"
+#include "lumapp/base/Text.h"
 #include "lumapp/contracts/CriteriaLiterals.h"
 #include "lumapp/state/SessionState.h"
 
@@ -35,6 +36,12 @@ void DerechosDetalle(Trap& trap, Recordset* fila, cSeccion& d, const cSeccion& m
   trap([&] { d.PermitirADD = ToBoolean(fila->Value("PermitirADDS")); });
   trap([&] { d.PermitirEDIT = ToBoolean(fila->Value("PermitirEDITS")); });
   trap([&] { d.PermitirDELETE = ToBoolean(fila->Value("PermitirDELETES")); });
+}
+
+void MarcarLlave(const cCampo& cmp, cSeccion& s) {
+  if (Upper(cmp.Nombre) != Upper(s.LlaveUnica)) return;
+  if (cmp.Index >= 0 && cmp.Index <= 255) s.IdxLlaveUnica = static_cast<uint8_t>(cmp.Index);
+  s.SepLlave = cmp.SepTD;
 }
 
 std::string Texto30(const std::string& s) {

@@ -22,6 +22,10 @@ void DerechosMaestro(Trap& trap, Recordset& fila, cSeccion& s);
 // none.
 void DerechosDetalle(Trap& trap, Recordset* fila, cSeccion& d, const cSeccion& m);
 
+// When `cmp` is the section's unique-key field: the section's key delimiter and, when the field's
+// position fits (configuration text leaves it at -1 unless given), the key's index.
+void MarcarLlave(const cCampo& cmp, cSeccion& s);
+
 // A subtotal label or format cut to the 30 characters of its column.
 std::string Texto30(const std::string& s);
 
