@@ -8,7 +8,7 @@
 #include "cli.h"
 #include "lumapp/base/Failure.h"
 #include "lumapp/contracts/Connection.h"
-#include "sql_script.h"
+#include "lumapp/contracts/SqlScript.h"
 
 namespace lumform {
 
@@ -22,19 +22,15 @@ int Run(const Args& args) {
   std::ostringstream text;
   text << in.rdbuf();
 
-  const std::vector<ScriptStatement> statements = SplitScript(text.str());
   lum::ConnectionPtr cn = lum::Connection::Open(args.Get("db"));
-  for (size_t k = 0; k < statements.size(); ++k) {
-    try {
-      cn->Execute(statements[k].text);
-    } catch (const lum::Failure& f) {
-      return ReportFailure(f.Number(), f.Description() + " (" + path + ", statement " +
-                                           std::to_string(k + 1) + " at line " +
-                                           std::to_string(statements[k].line) + ")");
-    }
+  int32_t ran = 0;
+  try {
+    ran = lum::RunScript(*cn, text.str());
+  } catch (const lum::Failure& f) {
+    return ReportFailure(f.Number(), f.Description() + " (" + path + ")");
   }
   cn->Close();
-  if (!args.Has("quiet")) std::cout << "lumform init: " << statements.size() << " statements run\n";
+  if (!args.Has("quiet")) std::cout << "lumform init: " << ran << " statements run\n";
   return kExitOk;
 }
 

@@ -103,7 +103,7 @@ class LumformTest(unittest.TestCase):
         rc, out, err = run("init", "--db", "sqlite:" + os.path.join(self.tmp.name, "bad.db"),
                            "--script", script)
         self.assertEqual(rc, 1)
-        self.assertRegex(err, r"^lumform: error -?\d+: .*nosuch.*statement 3 at line 5\)")
+        self.assertRegex(err, r"^lumform: error -?\d+: Statement at line 5: .*nosuch.*bad\.sql\)")
 
     def test_show_text(self):
         rc, out, err = run("show", "FACT", "--db", self.db, "--user", "ana")
@@ -214,6 +214,16 @@ class LumformTest(unittest.TestCase):
         self.assertTrue(d["sections"]["master"]["Campos"])
         self.assertTrue(d["sections"]["detail"]["Campos"])
         self.assertTrue(d["subtotals"])
+        # The configuration text of the same form gives the same fields and subtotals.
+        r = self.show_json("FACTURAS", "--db", db, "--user", "ana", "--config",
+                           os.path.join(SOURCE, "samples", "forms"))
+        self.assertEqual(r["form"]["Origen"], "CfgRES")
+        for name in ("master", "detail"):
+            with self.subTest(section=name):
+                self.assertEqual([f["Nombre"] for f in r["sections"][name]["Campos"]],
+                                 [f["Nombre"] for f in d["sections"][name]["Campos"]])
+        self.assertEqual([s["EtiquetaST"] for s in r["subtotals"]],
+                         [s["EtiquetaST"] for s in d["subtotals"]])
         rc, out, err = run("forms", "--db", db, "--user", "ana")
         self.assertEqual(rc, 0, err)
         self.assertIn("FACTURAS\t", out)
