@@ -92,7 +92,11 @@ std::vector<Token> Tokenize(std::string_view s) {
     const size_t start = i;
     const char c = s[i];
     auto push = [&](Tk k, std::string value = {}) {
-      t.push_back(Token{k, s.substr(start, i - start), std::move(value)});
+      const std::string_view text = s.substr(start, i - start);
+      if (k != Tk::String && text.find('\0') != std::string_view::npos) {
+        Refuse("The statement holds a NUL byte outside a text literal");
+      }
+      t.push_back(Token{k, text, std::move(value)});
     };
     if (IsSpace(c)) {
       while (i < s.size() && IsSpace(s[i])) ++i;

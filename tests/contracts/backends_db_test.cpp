@@ -12,6 +12,7 @@
 #include "lumapp/contracts/Connection.h"
 #include "lumapp/contracts/SqlLiterals.h"
 #include "support/BackendTest.h"
+#include "support/Failures.h"
 
 namespace lum {
 namespace {
@@ -348,6 +349,82 @@ TEST_P(Backends, AClosedConnectionRefusesWork) {
     FAIL();
   } catch (const Failure& f) {
     EXPECT_EQ(f.Number(), err::ObjectClosed);
+  }
+}
+
+// A statement text runs whole or not at all: a NUL byte outside a literal (where SQLite would
+// stop reading) and a second statement are refused before anything runs, by Execute and Query.
+TEST_P(Backends, TextsThatCannotRunWholeAreRefusedAndRunNothing) {
+  cn->Execute("CREATE TABLE lumconn_t (id INT, v VARCHAR(10))");
+  cn->Execute("INSERT INTO lumconn_t VALUES (1, 'a'), (2, 'b')");
+  using namespace std::string_literals;
+  struct Case {
+    std::string sql;
+    const char* inMessage;  // on both backends; "" where the server words it its own way
+  } cases[] = {
+      {"DELETE FROM lumconn_t \0 WHERE id = 1"s, "NUL"},
+      {"DELETE FROM lumconn_t WHERE id = 1\0"s, "NUL"},
+      {"DELETE FROM lumconn_t WHERE id = 1 \0 OR 1"s, "NUL"},
+      {"DELETE FROM lumconn_t -- \0\nWHERE id = 1"s, "NUL"},
+      {"DELETE FROM lumconn_t /* \0 */ WHERE id = 1"s, "NUL"},
+      {"DELETE FROM `lumconn\0_t` WHERE id = 1"s, "NUL"},
+      {"DELETE FROM lumconn_t WHERE v = @`a\0b`"s, "NUL"},
+      {"DELETE FROM lumconn_t WHERE id = 1; DELETE FROM lumconn_t"s, ""},
+      {"DELETE FROM lumconn_t WHERE id = 1;DELETE FROM lumconn_t;"s, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.sql));
+    for (bool query : {false, true}) {
+      std::string description;
+      const int32_t number = test::FailureOf([&] {
+        try {
+          if (query) {
+            Collector sink;
+            cn->Query(c.sql, sink);
+          } else {
+            cn->Execute(c.sql);
+          }
+        } catch (const Failure& f) {
+          description = f.Description();
+          throw;
+        }
+      });
+      EXPECT_EQ(number, err::ProviderError) << (query ? "Query" : "Execute");
+      EXPECT_NE(description.find(c.inMessage), std::string::npos) << description;
+      EXPECT_EQ(Scalar("SELECT COUNT(*) FROM lumconn_t"), Cell(int64_t(2)));
+    }
+  }
+  // Inside a text literal a NUL is data.
+  const std::string nul = "x\0y"s;
+  EXPECT_EQ(cn->Execute("INSERT INTO lumconn_t VALUES (3, '" + nul + "')"), 1);
+  EXPECT_EQ(Scalar("SELECT v FROM lumconn_t WHERE id = 3"), Cell(nul));
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM lumconn_t WHERE v = '" + nul + "'"), Cell(int64_t(1)));
+}
+
+// A misspelt column is an error on both backends, also when its name begins with a digit or is
+// written in backquotes (SQLite would read an unknown double-quoted name as a text).
+TEST_P(Backends, UnknownColumnsFailWhateverTheirSpelling) {
+  cn->Execute("CREATE TABLE 04_lumconn (Codigo VARCHAR(10), 2nombre VARCHAR(10))");
+  cn->Execute("INSERT INTO 04_lumconn VALUES ('1105', 'caja'), ('2205', 'bancos')");
+  EXPECT_EQ(Scalar("SELECT 2nombre FROM 04_lumconn WHERE Codigo = '2205'"),
+            Cell(std::string("bancos")));
+  EXPECT_EQ(Scalar("SELECT c.`2nombre` FROM `04_lumconn` c WHERE `Codigo` = '1105'"),
+            Cell(std::string("caja")));
+  struct Case {
+    const char* sql;
+    const char* name;
+  } cases[] = {
+      {"SELECT 2nombrex FROM 04_lumconn", "2nombrex"},
+      {"SELECT Codigo FROM 04_lumconn WHERE 2nombrex = '2nombrex'", "2nombrex"},
+      {"SELECT `nombrex` FROM 04_lumconn", "nombrex"},
+      {"SELECT Codigo FROM 04_lumconn WHERE `nombrex` = 'nombrex'", "nombrex"},
+      {"SELECT Codigo FROM 04_lumconn ORDER BY `2nombrex`", "2nombrex"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    std::string description;
+    EXPECT_EQ(FailureOf(c.sql, &description), err::ProviderError);
+    EXPECT_NE(description.find(c.name), std::string::npos) << description;
   }
 }
 

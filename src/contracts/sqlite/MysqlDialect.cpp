@@ -50,14 +50,21 @@ std::string SqliteLiteral(const std::string& v) {
   return out + "'";
 }
 
-std::string DoubleQuoted(std::string_view name) {
-  std::string out = "\"";
+// `q` around `name`, a `q` inside doubled.
+std::string Quoted(std::string_view name, char q) {
+  std::string out(1, q);
   for (char c : name) {
-    if (c == '"') out += '"';
+    if (c == q) out += q;
     out += c;
   }
-  return out + "\"";
+  return out + q;
 }
+
+// A name in a statement. Backquotes, never double quotes: SQLite reads an unknown name in double
+// quotes as a text, so a misspelt column would give its own name instead of failing.
+std::string QuotedName(std::string_view name) { return Quoted(name, '`'); }
+// An alias after AS, which SQLite always reads as a name.
+std::string QuotedAlias(std::string_view name) { return Quoted(name, '"'); }
 
 class Translator {
  public:
@@ -129,10 +136,10 @@ class Translator {
           out_[i] = SqliteLiteral(t.value);
           break;
         case Tk::QuotedIdent:
-          out_[i] = DoubleQuoted(t.value);
+          out_[i] = QuotedName(t.value);
           break;
         case Tk::Ident:
-          if (t.text[0] >= '0' && t.text[0] <= '9') out_[i] = DoubleQuoted(t.text);
+          if (t.text[0] >= '0' && t.text[0] <= '9') out_[i] = QuotedName(t.text);
           break;
         case Tk::Comment:
           if (t.text[0] == '#') out_[i] = "--" + std::string(t.text.substr(1));
@@ -438,7 +445,7 @@ class Translator {
       if (Join(sig_[first], sig_[last] + 1) == written) return;
       name = std::string(written);
     }
-    after_[sig_[last]] += " AS " + DoubleQuoted(name);
+    after_[sig_[last]] += " AS " + QuotedAlias(name);
   }
 
   std::string Join(size_t from, size_t to) const {

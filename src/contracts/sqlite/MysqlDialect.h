@@ -2,7 +2,8 @@
 // Turns one statement of the MySQL dialect into SQLite's, token by token: literals and comments
 // are read whole and never rewritten inside. What changes:
 //   'it\'s' "text"      -> 'it''s' 'text'   (MySQL escapes decoded; NUL kept through a blob cast)
-//   `name`  04_cuentas  -> "name" "04_cuentas"
+//   `name`  04_cuentas  -> `name` `04_cuentas`  (never "...": SQLite reads an unknown
+//                                               double-quoted name as a text)
 //   !x  &&  ||  <=>     -> (NOT x)  AND  OR  IS
 //   @name               -> ?N, bound by the connection from its remembered variables
 //   IF(  ISNULL(        -> iif(  lum_isnull(
