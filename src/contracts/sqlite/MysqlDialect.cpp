@@ -75,6 +75,17 @@ class Translator {
       out_[i] = std::string(tokens_[i].text);
       if (tokens_[i].kind != Tk::Space && tokens_[i].kind != Tk::Comment) sig_.push_back(i);
     }
+    // Every "(" and its ")", found once: nothing below walks a nesting again.
+    match_.assign(sig_.size(), kNone);
+    std::vector<size_t> open;
+    for (size_t k = 0; k < sig_.size(); ++k) {
+      if (IsOp(k, "(")) {
+        open.push_back(k);
+      } else if (IsOp(k, ")") && !open.empty()) {
+        match_[open.back()] = k;
+        open.pop_back();
+      }
+    }
   }
 
   Translation Run() {
@@ -178,18 +189,18 @@ class Translator {
   }
 
   size_t Matching(size_t open) const {
-    int depth = 0;
-    for (size_t k = open; k < sig_.size(); ++k) {
-      if (IsOp(k, "(")) ++depth;
-      if (IsOp(k, ")") && --depth == 0) return k;
-    }
-    Refuse("Unbalanced parentheses in the statement");
+    if (match_[open] == kNone) Refuse("Unbalanced parentheses in the statement");
+    return match_[open];
   }
 
-  // The last significant position of the operand that begins at `k`.
+  bool IsPrefixOp(size_t k) const {
+    return IsOp(k, "!") || IsOp(k, "-") || IsOp(k, "+") || IsOp(k, "~");
+  }
+
+  // The last significant position of the operand that begins at `k`, which is not a prefix
+  // operator (Negations walks those).
   size_t OperandEnd(size_t k) const {
     if (k >= sig_.size()) Refuse("\"!\" without an operand in the statement");
-    if (IsOp(k, "!") || IsOp(k, "-") || IsOp(k, "+") || IsOp(k, "~")) return OperandEnd(k + 1);
     if (IsOp(k, "(")) return Matching(k);
     if (Tok(k).kind == Tk::Ident || Tok(k).kind == Tk::QuotedIdent) {
       size_t p = k;
@@ -203,11 +214,19 @@ class Translator {
     return k;
   }
 
-  // MySQL's "!" binds tighter than NOT: !a = 1 is (NOT a) = 1.
+  // MySQL's "!" binds tighter than NOT: !a = 1 is (NOT a) = 1. Right to left, so that a run of
+  // prefix operators (!!-x) looks for its operand once: linear in the length of the text.
   void Negations() {
-    for (size_t k = 0; k < sig_.size(); ++k) {
+    size_t operand = sig_.size();  // the first position after k that is no prefix operator
+    size_t end = kNone;            // the end of that operand, once a "!" needed it
+    for (size_t k = sig_.size(); k-- > 0;) {
+      if (!IsPrefixOp(k)) {
+        operand = k;
+        end = kNone;
+        continue;
+      }
       if (!IsOp(k, "!")) continue;
-      const size_t end = OperandEnd(k + 1);
+      if (end == kNone) end = OperandEnd(operand);
       out_[sig_[k]] = "(NOT ";
       after_[sig_[end]] += ")";
     }
@@ -463,8 +482,11 @@ class Translator {
     return s;
   }
 
+  static constexpr size_t kNone = ~size_t(0);
+
   std::vector<Token> tokens_;
   std::vector<size_t> sig_;
+  std::vector<size_t> match_;  // per significant position: its ")" for a "(", else kNone
   std::vector<std::string> out_;
   std::vector<std::string> after_;
 };
