@@ -28,8 +28,9 @@ struct Translation {
   bool NoOp = false;  // SET NAMES and the like: nothing to do on this backend
 };
 
-// Fails with lum::err::ProviderError for an unterminated literal or comment, and for more than
-// one statement in the text.
+// Fails with lum::err::ProviderError for an unterminated literal or comment, a NUL byte outside a
+// text literal, unbalanced parentheses after "!", and more than one statement in the text. Runs
+// in time and stack linear in the text, however deep its nesting.
 Translation TranslateMysql(std::string_view mysql);
 
 }  // namespace lum::sqlite
