@@ -114,6 +114,68 @@ inline std::string SubtotalQuery(const std::string& form) {
          SqlText(form) + " AND EtiquetaST IS NOT NULL AND EtiquetaST <> '' ORDER BY IdxST";
 }
 
+// The members both field builders read alike, compared field by field (text against catalogue).
+inline void ExpectSameFields(const cCampos& text, const cCampos& catalogue) {
+  ASSERT_EQ(text.Count(), catalogue.Count());
+  for (int32_t i = 1; i <= text.Count(); ++i) {
+    const cCampoPtr t = text.Item(i), c = catalogue.Item(i);
+    ASSERT_TRUE(t && c);
+    SCOPED_TRACE(c->ID());
+    EXPECT_EQ(t->Nombre, c->Nombre);
+    EXPECT_EQ(t->Index, c->Index);
+    EXPECT_EQ(t->Titulo, c->Titulo);
+    // The catalogue stores TEXTO as TEXTOSL; the text keeps the word as written.
+    EXPECT_EQ(t->TipoEnum, c->TipoEnum);
+    EXPECT_EQ(t->SepTD, c->SepTD);
+    EXPECT_EQ(t->Tipo() == "TEXTO" ? "TEXTOSL" : t->Tipo(), c->Tipo());
+    EXPECT_EQ(t->TablaAct, c->TablaAct);
+    EXPECT_EQ(t->CampoAct, c->CampoAct);
+    EXPECT_EQ(t->Origen, c->Origen);
+    EXPECT_EQ(t->Estilo, c->Estilo);
+    EXPECT_EQ(t->Formato, c->Formato);
+    EXPECT_EQ(t->AnchoCampo, c->AnchoCampo);
+    EXPECT_EQ(t->AnchoTitulo, c->AnchoTitulo);
+    EXPECT_EQ(t->AnchoDesc, c->AnchoDesc);
+    EXPECT_EQ(t->Alto, c->Alto);
+    EXPECT_EQ(t->LargoMin, c->LargoMin);
+    EXPECT_EQ(t->Alineacion, c->Alineacion);
+    EXPECT_EQ(t->AlineacionGrid, c->AlineacionGrid);
+    EXPECT_EQ(t->Formula, c->Formula);
+    EXPECT_EQ(t->FormaGenerar, c->FormaGenerar);
+    EXPECT_EQ(t->FormOrigen, c->FormOrigen);
+    EXPECT_EQ(t->AccionENTER, c->AccionENTER);
+    EXPECT_EQ(t->TipoOri, c->TipoOri);
+    EXPECT_EQ(t->SqlEL, c->SqlEL);
+    EXPECT_EQ(t->SqlColDep, c->SqlColDep);
+    EXPECT_EQ(t->SqlColRet, c->SqlColRet);
+    EXPECT_EQ(t->CantCampos, c->CantCampos);
+    EXPECT_EQ(t->Forzarlista, c->Forzarlista);
+    // Without a look-up the text gives "0" and the catalogue "".
+    if (!c->AnchoCols.empty()) {
+      EXPECT_EQ(t->AnchoCols, c->AnchoCols);
+    }
+    // A time or date-and-time default is recorded under other names (and written otherwise).
+    if (c->Tipo() != "HORA" && c->Tipo() != "FECHAHORA") {
+      EXPECT_EQ(t->ValorPred, c->ValorPred);
+      EXPECT_EQ(t->VariableVP, c->VariableVP);
+    }
+  }
+}
+
+// The field maps of both loads: same rows, in the same order.
+inline void ExpectSameFieldMap(cCampos& text, cCampos& catalogue) {
+  Recordset& a = *text.rsg;
+  Recordset& b = *catalogue.rsg;
+  ASSERT_EQ(a.RecordCount(), b.RecordCount());
+  a.Filter("");
+  b.Filter("");
+  for (a.MoveFirst(), b.MoveFirst(); !a.Eof(); a.MoveNext(), b.MoveNext()) {
+    SCOPED_TRACE(b.Value("NomCampo").ToText());
+    for (const char* col : {"IndexC", "Tabla", "NomCampo", "Campo", "Origen"})
+      EXPECT_EQ(a.Value(col).ToText(), b.Value(col).ToText()) << col;
+  }
+}
+
 class CatalogueSampleTest : public FieldsTest {
  protected:
   // Opens the backend (skips when it is not there) and runs the script on it.
