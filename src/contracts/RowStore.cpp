@@ -341,6 +341,9 @@ std::vector<ColumnInfo> RowStore::ColumnInfos() const {
 }
 
 int32_t RowStore::IndexOf(std::string_view name) const {
+  // Callers mostly spell a name as the column does: a byte comparison finds it without folding.
+  for (size_t i = 0; i < Columns.size(); ++i)
+    if (Columns[i].Info.Name == name) return static_cast<int32_t>(i);
   for (size_t i = 0; i < Columns.size(); ++i)
     if (EqualsNoCase(Columns[i].Info.Name, name)) return static_cast<int32_t>(i);
   return -1;
