@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <compare>
 
+#include "lumapp/base/Export.h"
+
 namespace lum {
 
 struct CivilDateTime {
@@ -11,7 +13,7 @@ struct CivilDateTime {
   int32_t hour = 0, minute = 0, second = 0;
 };
 
-class Date {
+class LUM_API Date {
  public:
   constexpr Date() = default;
   constexpr explicit Date(double serial) : serial_(serial) {}
