@@ -27,6 +27,7 @@ struct Creatable {
 };
 
 // The creatable classes: one line per class.
+// clang-format off
 constexpr Creatable kCreatable[] = {
     {"LumApp362.cAplicacion", Make<cAplicacion>},
     {"LumApp362.cCampos", Make<cCampos>},
@@ -36,6 +37,7 @@ constexpr Creatable kCreatable[] = {
     {"LumApp362.VistasDef", Make<VistasDef>},
     {"LumApp362.TablasPrmt", Make<TablasPrmt>},
 };
+// clang-format on
 
 }  // namespace
 

@@ -12,6 +12,11 @@ namespace {
 
 int failures = 0;
 
+template <class T>
+bool Is(const lum::ObjectPtr& o) {
+  return std::dynamic_pointer_cast<T>(o) != nullptr;
+}
+
 void Check(bool ok, const std::string& what) {
   if (!ok) {
     std::cout << "wrong: " << what << "\n";
@@ -41,12 +46,20 @@ int main() {
   Check(std::strcmp(lum::LibraryVersion(), LUMAPP362_VERSION) == 0, "library version");
 
   // Created inside the library, cast in the program: one type identity across the boundary.
-  const char* creatable[] = {"LumApp362.cAplicacion", "LumApp362.cCampos",  "LumApp362.cCampo",
-                             "LumApp362.LumRutinas",  "LumApp362.LumTipos", "LumApp362.VistasDef",
-                             "LumApp362.TablasPrmt"};
-  for (const char* name : creatable) Check(lum::CreateObject(name) != nullptr, name);
-  Check(std::dynamic_pointer_cast<lum::cCampos>(lum::CreateObject("lumapp362.ccampos")) != nullptr,
-        "cast of a created cCampos");
+  struct Creatable {
+    const char* name;
+    bool (*is)(const lum::ObjectPtr&);
+  } creatable[] = {
+      {"LumApp362.cAplicacion", [](const lum::ObjectPtr& o) { return Is<lum::cAplicacion>(o); }},
+      {"LumApp362.cCampos", [](const lum::ObjectPtr& o) { return Is<lum::cCampos>(o); }},
+      {"LumApp362.cCampo", [](const lum::ObjectPtr& o) { return Is<lum::cCampo>(o); }},
+      {"LumApp362.LumRutinas", [](const lum::ObjectPtr& o) { return Is<lum::LumRutinas>(o); }},
+      {"LumApp362.LumTipos", [](const lum::ObjectPtr& o) { return Is<lum::LumTipos>(o); }},
+      {"LumApp362.VistasDef", [](const lum::ObjectPtr& o) { return Is<lum::VistasDef>(o); }},
+      {"LumApp362.TablasPrmt", [](const lum::ObjectPtr& o) { return Is<lum::TablasPrmt>(o); }},
+      {"lumapp362.CCAMPOS", [](const lum::ObjectPtr& o) { return Is<lum::cCampos>(o); }},
+  };
+  for (const Creatable& c : creatable) Check(c.is(lum::CreateObject(c.name)), c.name);
   Check(lum::Variant(lum::CreateObject("LumApp362.TablasPrmt")).As<lum::TablasPrmt>() != nullptr,
         "a created object held by a Variant");
   Check(FailureOf([] { lum::CreateObject("LumApp362.NoSuchClass"); }) == 429,

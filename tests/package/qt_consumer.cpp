@@ -1,8 +1,8 @@
 // A host of the Qt windows: it sets the session's dialogs and its regional settings through the
 // core it links, and the windows, a library of their own, must see both. The pick list, once
-// shown, draws a number column with the decimal comma the host then sets; with two copies of the session state (the windows
-// on a core of their own) the core would not find the dialogs, or the windows would draw the
-// number with another copy's separator.
+// shown, draws a number column with the decimal comma the host then sets; with two copies of the
+// session state (the windows on a core of their own) the core would not find the dialogs, or the
+// windows would draw the number with another copy's separator.
 #include <QApplication>
 #include <QTableView>
 #include <iostream>
@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
   lum::Session().Dialogs = nullptr;
 
   const bool ok = shown && cell.size() > 3 && cell.substr(cell.size() - 3) == ",50";
-  std::cout << (ok ? "ok" : "wrong: window shown " + std::to_string(shown) + ", cell '" + cell + "'")
+  std::cout << (ok ? "ok"
+                   : "wrong: window shown " + std::to_string(shown) + ", cell '" + cell + "'")
             << "\n";
   return ok ? 0 : 1;
 }
