@@ -24,7 +24,7 @@ configure() {  # configure DIR [ARGS...]
   cmake --build "$dir" > "$dir.build.log" 2>&1 || { cat "$dir.build.log"; return 1; }
 }
 
-echo "CMake package, every component:"
+echo "CMake package, no components named:"
 configure "$scratch/all"
 for p in consumer_shared consumer_static qt_consumer_shared qt_consumer_static; do
   echo -n "  $p: "
