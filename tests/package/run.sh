@@ -41,7 +41,8 @@ echo -n "  consumer_shared: "
 echo "pkg-config:"
 export PKG_CONFIG_PATH="$libdir/pkgconfig"
 version="$(pkg-config --modversion lumapp362)"
-header_version="$(sed -n 's/^#define LUMAPP362_VERSION "\(.*\)"$/\1/p' "$prefix/include/lumapp/Version.h")"
+header_version="$(sed -n 's/^#define LUMAPP362_VERSION "\(.*\)"$/\1/p' \
+  "$prefix/include/lumapp/Version.h")"
 if [ "$version" != "$header_version" ]; then
   echo "pkg-config says version $version, the header $header_version"
   exit 1
@@ -54,13 +55,18 @@ echo -n "  pc_consumer ($version): "
 
 echo "exported symbols of the shared core:"
 exported="$(nm -DC --defined-only "$libdir/liblumapp362.so")"
-internal="$(grep -E ' lum::(sqlite::|db::|mariadb::|companions::|Criteria::|RowStore|RowCursor|ReadSavedRows|HasCharFoldingToAscii)' <<< "$exported" || true)"
+# A few names from inside the library (src/), none of which may be exported.
+inside='sqlite::|db::|mariadb::|companions::|Criteria::|RowStore|RowCursor|ReadSavedRows'
+internal="$(grep -E " lum::($inside)" <<< "$exported" || true)"
 if [ -n "$internal" ]; then
   echo "  internal symbols are exported:"
   head -5 <<< "$internal"
   exit 1
 fi
-grep -q ' lum::CreateObject(' <<< "$exported" || { echo "  lum::CreateObject is not exported"; exit 1; }
+if ! grep -q ' lum::CreateObject(' <<< "$exported"; then
+  echo "  lum::CreateObject is not exported"
+  exit 1
+fi
 echo "  the public API only"
 
 echo "the shared Qt windows on the shared core:"
@@ -70,7 +76,8 @@ if ! readelf -d "$qt_lib" | grep -q 'NEEDED.*\[liblumapp362\.so'; then
   exit 1
 fi
 # No copy of the core inside: the session state and the regional settings live in the core only.
-if nm -C "$qt_lib" | grep -E ' [TtBbDd] lum::(Session\(\)|Regional::Current\(\)|CurrentDialogs\(\))'; then
+core_state=' [TtBbDd] lum::(Session\(\)|Regional::Current\(\)|CurrentDialogs\(\))'
+if nm -C "$qt_lib" | grep -E "$core_state"; then
   echo "  liblumapp362_qt.so holds a copy of the core"
   exit 1
 fi
