@@ -1,13 +1,84 @@
 #!/usr/bin/env bash
-# Installs the build tree into a scratch prefix, builds the consumer against it and runs it.
+# Installs the build tree into a scratch prefix and builds consumers against it: through the CMake
+# package (each core and each kind of Qt windows; the shared core alone with every other
+# dependency unfindable) and through pkg-config. Runs each, and checks that the shared core
+# exports its public API only and that the shared Qt windows carry no core of their own.
 set -euo pipefail
 build_dir="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
-cmake --install "$build_dir" --prefix "$scratch/prefix" > /dev/null
-cmake -S "$here" -B "$scratch/build" -G Ninja -DCMAKE_PREFIX_PATH="$scratch/prefix" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS=${CXXFLAGS_FOR_CONSUMER:-}" > /dev/null
-cmake --build "$scratch/build" > /dev/null
-LD_LIBRARY_PATH="$scratch/prefix/lib:$scratch/prefix/lib64" "$scratch/build/consumer_shared"
-"$scratch/build/consumer_static"
+prefix="$scratch/prefix"
+cmake --install "$build_dir" --prefix "$prefix" > /dev/null
+libdir="$(dirname "$(find "$prefix" -name 'liblumapp362.so' | head -1)")"
+export LD_LIBRARY_PATH="$libdir"
+export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$scratch"
+flags="${CXXFLAGS_FOR_CONSUMER:-}"
+
+configure() {  # configure DIR [ARGS...]
+  local dir="$1"
+  shift
+  cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS=$flags" "$@" > "$dir.log" 2>&1 ||
+    { cat "$dir.log"; return 1; }
+  cmake --build "$dir" > "$dir.build.log" 2>&1 || { cat "$dir.build.log"; return 1; }
+}
+
+echo "CMake package, no components named:"
+configure "$scratch/all"
+for p in consumer_shared consumer_static qt_consumer_shared qt_consumer_static; do
+  echo -n "  $p: "
+  "$scratch/all/$p"
+done
+
+echo "CMake package, the shared core with nothing else to find:"
+configure "$scratch/shared" -DLUM_SHARED_ONLY=ON -DCMAKE_DISABLE_FIND_PACKAGE_SQLite3=ON \
+  -DCMAKE_DISABLE_FIND_PACKAGE_ICU=ON -DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON \
+  -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON
+echo -n "  consumer_shared: "
+"$scratch/shared/consumer_shared"
+
+echo "pkg-config:"
+export PKG_CONFIG_PATH="$libdir/pkgconfig"
+version="$(pkg-config --modversion lumapp362)"
+header_version="$(sed -n 's/^#define LUMAPP362_VERSION "\(.*\)"$/\1/p' \
+  "$prefix/include/lumapp/Version.h")"
+if [ "$version" != "$header_version" ]; then
+  echo "pkg-config says version $version, the header $header_version"
+  exit 1
+fi
+# shellcheck disable=SC2046,SC2086
+c++ -std=c++20 $flags "$here/consumer.cpp" $(pkg-config --cflags --libs lumapp362) \
+  -o "$scratch/pc_consumer"
+echo -n "  pc_consumer ($version): "
+"$scratch/pc_consumer"
+
+echo "exported symbols of the shared core:"
+exported="$(nm -DC --defined-only "$libdir/liblumapp362.so")"
+# A few names from inside the library (src/), none of which may be exported.
+inside='sqlite::|db::|mariadb::|companions::|Criteria::|RowStore|RowCursor|ReadSavedRows'
+internal="$(grep -E " lum::($inside)" <<< "$exported" || true)"
+if [ -n "$internal" ]; then
+  echo "  internal symbols are exported:"
+  head -5 <<< "$internal"
+  exit 1
+fi
+if ! grep -q ' lum::CreateObject(' <<< "$exported"; then
+  echo "  lum::CreateObject is not exported"
+  exit 1
+fi
+echo "  the public API only"
+
+echo "the shared Qt windows on the shared core:"
+qt_lib="$libdir/liblumapp362_qt.so"
+if ! readelf -d "$qt_lib" | grep -q 'NEEDED.*\[liblumapp362\.so'; then
+  echo "  liblumapp362_qt.so does not load liblumapp362.so"
+  exit 1
+fi
+# No copy of the core inside: the session state and the regional settings live in the core only.
+core_state=' [TtBbDd] lum::(Session\(\)|Regional::Current\(\)|CurrentDialogs\(\))'
+if nm -C "$qt_lib" | grep -E "$core_state"; then
+  echo "  liblumapp362_qt.so holds a copy of the core"
+  exit 1
+fi
+echo "  one core"

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <compare>
 
+#include "lumapp/base/Export.h"
+
 namespace lum {
 
 struct CivilDateTime {
@@ -18,9 +20,9 @@ struct CivilDateTime {
 };
 
 // Days from 1899-12-30 (day 0) to a civil date of the proleptic Gregorian calendar.
-int64_t CivilDays(int64_t year, int64_t month, int64_t day);
+LUM_API int64_t CivilDays(int64_t year, int64_t month, int64_t day);
 
-class Date {
+class LUM_API Date {
  public:
   constexpr Date() = default;
   constexpr explicit Date(double serial) : serial_(serial) {}

@@ -4,6 +4,8 @@
 #include <exception>
 #include <string>
 
+#include "lumapp/base/Export.h"
+
 namespace lum {
 
 // Failure numbers raised by the run time (VB's numbers) and the recordset layer (ADO's numbers).
@@ -18,6 +20,7 @@ inline constexpr int32_t PathFileAccess = 75;         // a file that exists coul
 inline constexpr int32_t ObjectNotSet = 91;           // an object member holds Nothing
 inline constexpr int32_t ControlArrayElement = 340;   // no such element of a control array
 inline constexpr int32_t InvalidPropertyValue = 380;  // e.g. a negative width
+inline constexpr int32_t CannotCreateObject = 429;    // no creatable class of that name
 inline constexpr int32_t KeyExists = 457;
 inline constexpr int32_t GridNoSuchKey = 6145;        // the grid's own, skipped by key handlers
 // ADO
@@ -34,7 +37,7 @@ inline constexpr int32_t ProviderError = -2147467259;  // the database refused a
 }  // namespace err
 
 // A failure carries a number and a description; reports show both.
-class Failure : public std::exception {
+class LUM_API Failure : public std::exception {
  public:
   Failure(int32_t number, std::string description);
   int32_t Number() const noexcept { return number_; }
@@ -47,11 +50,11 @@ class Failure : public std::exception {
 };
 
 // The run time's standard description for a number ("Type mismatch" for 13 ...), or a generic one.
-std::string StandardDescription(int32_t number);
+LUM_API std::string StandardDescription(int32_t number);
 
 // Raises a failure with the standard description of its number.
-[[noreturn]] void Raise(int32_t number);
-[[noreturn]] void Raise(int32_t number, std::string description);
+[[noreturn]] LUM_API void Raise(int32_t number);
+[[noreturn]] LUM_API void Raise(int32_t number, std::string description);
 
 // The current failure record (per thread): the last trapped failure, until cleared.
 struct FailureRecord {
@@ -66,6 +69,6 @@ struct FailureRecord {
     Description.clear();
   }
 };
-FailureRecord& CurrentFailure();
+LUM_API FailureRecord& CurrentFailure();
 
 }  // namespace lum

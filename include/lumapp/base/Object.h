@@ -2,9 +2,11 @@
 // Common base of every object that a Variant can hold by reference.
 #include <memory>
 
+#include "lumapp/base/Export.h"
+
 namespace lum {
 
-class Object {
+class LUM_API Object {
  public:
   virtual ~Object() = default;
 };

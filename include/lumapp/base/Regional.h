@@ -8,7 +8,7 @@
 
 namespace lum {
 
-struct Regional {
+struct LUM_API Regional {
   std::string DecimalSeparator = ".";
   // Pattern letters: d dd M MM yy yyyy for the date; H HH h hh m mm s ss tt for the time.
   std::string ShortDate = "dd/MM/yyyy";
@@ -21,7 +21,7 @@ struct Regional {
   static Regional& Current();
 };
 
-class Clock {
+class LUM_API Clock {
  public:
   // Now on this thread: the system clock in local time, or the fixed time a test set.
   static Date Now();

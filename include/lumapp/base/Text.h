@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "lumapp/base/Export.h"
+
 namespace lum {
 
 // The code point that starts at s[i], moving i past it; -1 (moving i by one byte) when s[i] does
@@ -44,17 +46,17 @@ inline int32_t DecodeUtf8(std::string_view s, size_t& i) {
   return cp;
 }
 // Writes the UTF-8 bytes of a code point (at most 4) to `out`; returns how many.
-size_t EncodeUtf8(char32_t cp, char* out);
-std::string Utf8(char32_t cp);  // fails with 5 for what is not a code point
-bool IsAscii(std::string_view s);
-bool IsValidUtf8(std::string_view s);
+LUM_API size_t EncodeUtf8(char32_t cp, char* out);
+LUM_API std::string Utf8(char32_t cp);  // fails with 5 for what is not a code point
+LUM_API bool IsAscii(std::string_view s);
+LUM_API bool IsValidUtf8(std::string_view s);
 
 // Upper and lower case: full Unicode mappings ("straße" upper-cases to "STRASSE").
-std::string Upper(std::string_view s);
-std::string Lower(std::string_view s);
+LUM_API std::string Upper(std::string_view s);
+LUM_API std::string Lower(std::string_view s);
 
 // Simple case folding of one code point.
-char32_t FoldCodePoint(char32_t cp);
+LUM_API char32_t FoldCodePoint(char32_t cp);
 // The code point at s[i] folded, moving i past it; a byte that is not UTF-8 gives 0x110000 plus
 // the byte, so that it equals only itself and sorts after every code point.
 inline int32_t NextFolded(std::string_view s, size_t& i) {
@@ -64,22 +66,22 @@ inline int32_t NextFolded(std::string_view s, size_t& i) {
   return cp < 0 ? 0x110000 + b : static_cast<int32_t>(FoldCodePoint(static_cast<char32_t>(cp)));
 }
 // The key form of a text: every code point folded, bytes that are not UTF-8 kept as they are.
-std::string FoldCase(std::string_view s);
+LUM_API std::string FoldCase(std::string_view s);
 // The same into `buffer`, whose capacity is reused (a loop over many texts allocates nothing once
 // it has grown); the result views the buffer.
-std::string_view FoldCaseInto(std::string_view s, std::string& buffer);
-bool EqualsNoCase(std::string_view a, std::string_view b);
-int CompareNoCase(std::string_view a, std::string_view b);  // <0, 0, >0 by folded code points
+LUM_API std::string_view FoldCaseInto(std::string_view s, std::string& buffer);
+LUM_API bool EqualsNoCase(std::string_view a, std::string_view b);
+LUM_API int CompareNoCase(std::string_view a, std::string_view b);  // <0, 0, >0 by folded code points
 
 // Trimming removes blanks (U+0020) only.
-std::string_view Trim(std::string_view s);
-std::string_view LTrim(std::string_view s);
-std::string_view RTrim(std::string_view s);
+LUM_API std::string_view Trim(std::string_view s);
+LUM_API std::string_view LTrim(std::string_view s);
+LUM_API std::string_view RTrim(std::string_view s);
 
 // Splits at every occurrence of the code point `sep` (never inside a multi-byte character).
-std::vector<std::string> Split(std::string_view s, char32_t sep);
+LUM_API std::vector<std::string> Split(std::string_view s, char32_t sep);
 // Splits at the text `sep`; `limit` > 0 keeps at most that many pieces, the last with the rest.
-std::vector<std::string> Split(std::string_view s, std::string_view sep, int limit = -1);
+LUM_API std::vector<std::string> Split(std::string_view s, std::string_view sep, int limit = -1);
 
 inline constexpr char32_t kNot = U'\u00AC';  // "¬", the separator of field lines
 

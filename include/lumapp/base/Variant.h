@@ -36,7 +36,7 @@ struct MissingValue {
 inline constexpr NullValue Null{};
 inline constexpr MissingValue Missing{};
 
-class Variant {
+class LUM_API Variant {
  public:
   Variant() = default;  // Empty
   Variant(NullValue) : v_(NullValue{}) {}
@@ -84,7 +84,7 @@ class Variant {
   std::string ToText() const;
 
   // Same kind and value; whole and floating numbers of different widths compare by value.
-  friend bool operator==(const Variant& a, const Variant& b);
+  friend LUM_API bool operator==(const Variant& a, const Variant& b);
 
  private:
   using Storage = std::variant<std::monostate, NullValue, MissingValue, std::string, uint8_t,

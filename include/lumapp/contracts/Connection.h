@@ -19,7 +19,7 @@
 
 namespace lum {
 
-class Connection : public Object {
+class LUM_API Connection : public Object {
  public:
   // Fails with a clear failure for a malformed URL, an unreachable server or a refused login.
   static std::shared_ptr<Connection> Open(std::string_view url);

@@ -9,13 +9,13 @@
 namespace lum {
 
 // 'text' with inner single quotes doubled.
-std::string CriteriaText(std::string_view text);
+LUM_API std::string CriteriaText(std::string_view text);
 // A number written bare, as the parser reads it ("." as the decimal point).
-std::string CriteriaNumber(double number);
+LUM_API std::string CriteriaNumber(double number);
 // #year-month-day hh:mm:ss#
-std::string CriteriaDate(Date date);
+LUM_API std::string CriteriaDate(Date date);
 // A column name: bare when it is a plain word, else between brackets. A name holding "]" cannot
 // be written between brackets and fails with 3001.
-std::string CriteriaColumn(std::string_view name);
+LUM_API std::string CriteriaColumn(std::string_view name);
 
 }  // namespace lum

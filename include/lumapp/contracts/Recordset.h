@@ -26,7 +26,7 @@ struct RowStore;   // the shared rows (src/contracts)
 struct RowCursor;  // position and filter of one recordset (src/contracts)
 
 // One column, seen through its recordset's current row.
-class Field {
+class LUM_API Field {
  public:
   const std::string& Name() const;
   int Type() const;  // DataTypeEnum
@@ -47,7 +47,7 @@ class Field {
   int32_t index_;
 };
 
-class Fields {
+class LUM_API Fields {
  public:
   int32_t Count() const;
   Field& Item(int32_t index);          // 0-based; 3265 out of range
@@ -72,7 +72,7 @@ class Fields {
   std::deque<Field> fields_;
 };
 
-class Recordset : public Object {
+class LUM_API Recordset : public Object {
  public:
   Recordset();
   ~Recordset() override;
@@ -156,7 +156,7 @@ class Recordset : public Object {
 using RecordsetPtr = std::shared_ptr<Recordset>;
 
 // Fills a closed recordset from a backend's result; Finish() opens it on the first row.
-class Recordset::Loader : public RowSink {
+class LUM_API Recordset::Loader : public RowSink {
  public:
   virtual void Finish() = 0;
 };

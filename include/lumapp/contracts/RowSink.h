@@ -20,7 +20,7 @@ struct ColumnInfo {
   uint8_t NumericScale = 0;
 };
 
-class RowSink {
+class LUM_API RowSink {
  public:
   virtual ~RowSink() = default;
   virtual void Columns(std::vector<ColumnInfo> columns) = 0;  // once, before any row

@@ -9,7 +9,7 @@
 
 namespace lum {
 
-class Stream : public Object {
+class LUM_API Stream : public Object {
  public:
   void Open() { open_ = true; }
   void Close() { open_ = false; }

@@ -10,7 +10,7 @@
 
 namespace lum {
 
-class TablaPrmt : public Object {
+class LUM_API TablaPrmt : public Object {
  public:
   std::string Key;
   bool EsNuevo = false;

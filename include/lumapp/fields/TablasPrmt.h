@@ -13,7 +13,7 @@
 
 namespace lum {
 
-class TablasPrmt : public Object {
+class LUM_API TablasPrmt : public Object {
  public:
   TablaPrmtPtr Add(const std::string& Key, const std::string& CmpLlave,
                    const std::string& SEP = "'");

@@ -10,7 +10,7 @@ namespace lum {
 
 class cParametros;
 
-class VistaDef : public Object {
+class LUM_API VistaDef : public Object {
  public:
   std::string Key;
   std::string StrParametros;

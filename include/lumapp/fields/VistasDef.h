@@ -14,7 +14,7 @@
 
 namespace lum {
 
-class VistasDef : public Object {
+class LUM_API VistasDef : public Object {
  public:
   VistaDefPtr Add(const std::string& Key, const std::string& sKey = "");
   VistaDefPtr Item(const Variant& vntIndexKey) { return items_.Item(vntIndexKey); }

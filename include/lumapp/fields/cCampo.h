@@ -18,7 +18,7 @@
 
 namespace lum {
 
-class cCampo : public Object {
+class LUM_API cCampo : public Object {
  public:
   int16_t Index = 0;
   std::string Nombre;
@@ -104,6 +104,6 @@ class cCampo : public Object {
 using cCampoPtr = std::shared_ptr<cCampo>;
 
 // The delimiter that SQL literals of a type name take: "'" for the text, date and time names.
-std::string SeparadorDeTipo(const std::string& upperName);
+LUM_API std::string SeparadorDeTipo(const std::string& upperName);
 
 }  // namespace lum

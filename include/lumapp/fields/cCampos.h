@@ -25,7 +25,7 @@ namespace lum {
 
 class LumRutinas;
 
-class cCampos : public Object {
+class LUM_API cCampos : public Object {
  public:
   cCampos();
   ~cCampos() override;

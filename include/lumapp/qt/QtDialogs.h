@@ -19,18 +19,18 @@ class QScreen;
 namespace lum::qt {
 
 // Pixels for a length in twips (1440 twips an inch) at `logicalDpi`, rounded to the nearest pixel.
-int TwipsToPixels(int32_t twips, double logicalDpi);
+LUM_API int TwipsToPixels(int32_t twips, double logicalDpi);
 // The logical dpi of `screen`, or of the primary screen when none is given (96 without a screen).
-double LogicalDpi(const QScreen* screen = nullptr);
+LUM_API double LogicalDpi(const QScreen* screen = nullptr);
 
 // A host window handed to the library as an owner (MsgMio's FormCall): the message window is
 // centred on it and stays over it.
-struct OwnerWindow : lum::Object {
+struct LUM_API OwnerWindow : lum::Object {
   explicit OwnerWindow(QWidget* widget) : Widget(widget) {}
   QPointer<QWidget> Widget;
 };
 
-class QtDialogs : public Dialogs {
+class LUM_API QtDialogs : public Dialogs {
  public:
   // `parent`: the window the dialogs are centred on when the model names no owner (none: screen).
   explicit QtDialogs(QWidget* parent = nullptr);

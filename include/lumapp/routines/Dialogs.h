@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+#include "lumapp/base/Export.h"
+
 namespace lum {
 
 class FrmMsgBox;
@@ -26,7 +28,7 @@ enum class MsgBoxResult { OK = 1, Abort = 3, Retry = 4, Ignore = 5 };
 // The application's mouse pointer (VB's values).
 enum class MousePointer : int16_t { Default = 0, Arrow = 1, Hourglass = 11 };
 
-class Dialogs {
+class LUM_API Dialogs {
  public:
   virtual ~Dialogs() = default;
   virtual MsgBoxResult MessageBox(const std::string& text, MsgBoxButtons buttons, MsgBoxIcon icon,
@@ -44,7 +46,7 @@ class Dialogs {
 inline constexpr const char* ApplicationTitle() { return "LumApp362"; }
 
 // The session's dialogs, or the headless default.
-Dialogs& CurrentDialogs();
-std::shared_ptr<Dialogs> HeadlessDialogs();
+LUM_API Dialogs& CurrentDialogs();
+LUM_API std::shared_ptr<Dialogs> HeadlessDialogs();
 
 }  // namespace lum

@@ -16,7 +16,7 @@
 
 namespace lum {
 
-class FrmMsgBox {
+class LUM_API FrmMsgBox {
  public:
   // Design-time layout.
   static constexpr int32_t kWindowWidth = 6780, kWindowHeight = 2925;

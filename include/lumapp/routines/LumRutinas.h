@@ -12,7 +12,7 @@
 
 namespace lum {
 
-class LumRutinas : public Object {
+class LUM_API LumRutinas : public Object {
  public:
   // Error members: the host's to fill; no operation of the library writes them.
   std::string ErrorDescripcion;

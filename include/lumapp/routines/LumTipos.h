@@ -64,6 +64,6 @@ struct OpcTbl {
 };
 
 // Empty on purpose: it only carries the enumerations and records above.
-class LumTipos : public Object {};
+class LUM_API LumTipos : public Object {};
 
 }  // namespace lum

@@ -24,7 +24,7 @@
 
 namespace lum {
 
-class OrigenFilas {
+class LUM_API OrigenFilas {
  public:
   // Key codes the window reacts to (the platform's virtual-key numbers).
   struct Keys {

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <string>
 
+#include "lumapp/base/Export.h"
+
 namespace lum {
 
-class OutSQL {
+class LUM_API OutSQL {
  public:
   static constexpr int32_t kWindowWidth = 7350, kWindowHeight = 4080;
   static constexpr int32_t kTextLeft = 120, kTextTop = 120, kTextWidth = 7095, kTextHeight = 3015;

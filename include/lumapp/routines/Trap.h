@@ -34,7 +34,7 @@ class Failure;
 
 enum class TrapKind { Silent, TwoWay, ThreeWay, Notice };
 
-class Trap {
+class LUM_API Trap {
  public:
   // TwoWay without a title or prefix uses "Error inesperado" and "Ocurrio el error ".
   Trap(TrapKind kind, bool traps, std::string title = {}, std::string prefix = {});

@@ -25,7 +25,7 @@ class cFormulario;
 class cEntornoDatos;
 class cParametros;
 
-class cAplicacion : public Object {
+class LUM_API cAplicacion : public Object {
  public:
   cAplicacion();
   ~cAplicacion() override;

@@ -11,7 +11,7 @@ namespace lum {
 
 class cFormulario;
 
-class cAplicacionEventos {
+class LUM_API cAplicacionEventos {
  public:
   virtual ~cAplicacionEventos() = default;
 

@@ -19,7 +19,7 @@ class cGlobales;
 class cLectorRecursos;
 class cSeccionesTexto;
 
-struct SessionState {
+struct LUM_API SessionState {
   std::string NombreUsuario;
   std::string ClaveUsuario;  // held in memory for the host; never used, logged or stored
   ConnectionPtr CN;
@@ -60,6 +60,6 @@ struct SessionState {
 };
 
 // The session state of the calling thread.
-SessionState& Session();
+LUM_API SessionState& Session();
 
 }  // namespace lum

@@ -18,7 +18,7 @@
 
 namespace lum {
 
-class cConfigSeccion : public Object {
+class LUM_API cConfigSeccion : public Object {
  public:
   // Loads the text of one section, replacing whatever was loaded before.
   void Cargar(std::string_view Texto);

@@ -15,7 +15,7 @@
 
 namespace lum {
 
-class cEntornoDatos : public Object {
+class LUM_API cEntornoDatos : public Object {
  public:
   cEntornoDatos() = default;
   explicit cEntornoDatos(ConnectionPtr conexion) : conexion_(std::move(conexion)) {}

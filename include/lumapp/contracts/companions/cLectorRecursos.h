@@ -15,7 +15,7 @@
 
 namespace lum {
 
-class cLectorRecursos : public Object {
+class LUM_API cLectorRecursos : public Object {
  public:
   // The folder that names are read from; empty means the current folder.
   std::string RutaBase;

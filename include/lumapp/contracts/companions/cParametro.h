@@ -8,7 +8,7 @@
 
 namespace lum {
 
-class cParametro : public Object {
+class LUM_API cParametro : public Object {
  public:
   cParametro(std::string nombre, std::string tipo, std::string descripcion,
              Variant valorPredeterminado, std::string tabla, Variant valor, bool tieneValor,

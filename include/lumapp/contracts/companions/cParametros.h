@@ -13,7 +13,7 @@
 
 namespace lum {
 
-class cParametros : public Object {
+class LUM_API cParametros : public Object {
  public:
   // Adds a parameter at the end and returns it.
   cParametroPtr Add(const std::string& Nombre, const std::string& Tipo,

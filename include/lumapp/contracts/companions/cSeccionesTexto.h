@@ -13,7 +13,7 @@
 
 namespace lum {
 
-class cSeccionesTexto : public Object {
+class LUM_API cSeccionesTexto : public Object {
  public:
   // The text of the section `Nombre` of `Texto`; `Predeterminado` when the text has no such
   // section. When the name appears more than once the first section is used and the later ones

@@ -8,7 +8,7 @@
 
 namespace lum {
 
-class cUtilRS : public Object {
+class LUM_API cUtilRS : public Object {
  public:
   // True when `rs` has a column named `Columna` (letter case ignored); False for none.
   bool ExisteCampo(const RecordsetPtr& rs, std::string_view Columna) const;

@@ -1,0 +1,18 @@
+# cmake -DSOURCE_DIR=... -P CheckUmbrella.cmake: fails when lumapp/LumApp362.h leaves out a public
+# header of the core (every header below include/lumapp except the Qt windows' own).
+file(GLOB_RECURSE headers RELATIVE ${SOURCE_DIR}/include ${SOURCE_DIR}/include/lumapp/*.h)
+file(READ ${SOURCE_DIR}/include/lumapp/LumApp362.h umbrella)
+set(missing)
+foreach(h ${headers})
+  if(h MATCHES "^lumapp/qt/" OR h STREQUAL "lumapp/LumApp362.h")
+    continue()
+  endif()
+  string(FIND "${umbrella}" "#include \"${h}\"" at)
+  if(at EQUAL -1)
+    list(APPEND missing ${h})
+  endif()
+endforeach()
+if(missing)
+  message(FATAL_ERROR "lumapp/LumApp362.h does not include: ${missing}")
+endif()
+message(STATUS "lumapp/LumApp362.h includes every public header of the core")

@@ -1,0 +1,7 @@
+#include "lumapp/Version.h"
+
+namespace lum {
+
+const char* LibraryVersion() { return LUMAPP362_VERSION; }
+
+}  // namespace lum
