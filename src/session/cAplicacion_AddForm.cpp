@@ -60,7 +60,11 @@ cFormularioPtr cAplicacion::AddForm(std::string& IdItem, std::string& FormPrg,
       Aviso("No tiene permisos para usar este Formulario");
       return Fin();
     }
-    trap([&] { IdItem = ToText(rs->Value("IdItem")); });
+    // A Null item leaves the caller's (the definition then gets "-1").
+    trap([&] {
+      const Variant item = rs->Value("IdItem");
+      if (!item.IsNull()) IdItem = ToText(item);
+    });
   } else {
     trap([&] { rs->Find("IdItem = " + CriteriaText(IdItem), 0, adSearchForward); });
   }
