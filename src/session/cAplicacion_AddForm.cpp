@@ -17,6 +17,12 @@ void Aviso(const char* texto) {
   CurrentDialogs().MessageBox(texto, MsgBoxButtons::OK, MsgBoxIcon::None, "");
 }
 
+// A text column of the FormsRS row; Null reads as empty.
+std::string Texto(const Recordset& rs, const char* columna) {
+  const Variant v = rs.Value(columna);
+  return v.IsNull() ? std::string() : ToText(v);
+}
+
 }  // namespace
 
 Collection<std::shared_ptr<cFormulario>>& cAplicacion::FormsCargados() {
@@ -115,9 +121,10 @@ cFormularioPtr cAplicacion::AddForm(std::string& IdItem, std::string& FormPrg,
   std::string usos, cargar = CodigoForm;
   trap([&] { frm->CN = s.CN; });
   trap([&] { frm->ID(CodigoForm); });
-  trap([&] { frm->NombreRpt = ToText(rs->Value("NombreRpt")); });
-  trap([&] { distinguir = ToBoolean(rs->Value("DistinguirTE")); });
-  trap([&] { usos = ToText(rs->Value("Usos")); });
+  trap([&] { frm->NombreRpt = Texto(*rs, "NombreRpt"); });
+  trap([&] { const Variant te = rs->Value("DistinguirTE");
+    distinguir = !te.IsNull() && ToBoolean(te); });
+  trap([&] { usos = Texto(*rs, "Usos"); });
   if (trap.Left()) return Fin();
 
   trap([&] { Observador().BuscarConf(cargar, FileName, distinguir, usos, cancel); });
@@ -129,7 +136,7 @@ cFormularioPtr cAplicacion::AddForm(std::string& IdItem, std::string& FormPrg,
   trap([&] { cargada = frm->CargarConf(cargar, FileName); });
   if (!cargada || trap.Left()) return Fin();
 
-  trap([&] { frm->Titulo = ToText(rs->Value("Titulo")); });
+  trap([&] { frm->Titulo = Texto(*rs, "Titulo"); });
   frm->DistinguirTE = distinguir;
   trap([&] { FormsCargados().Add(frm, frm->ID()); });
   if (trap.Left()) return Fin();
