@@ -78,6 +78,11 @@ Args Parse(const Command& c, int argc, char** argv, int first) {
     for (const Option& o : c.options)
       if (o.name == name) opt = &o;
     if (!opt) throw UsageError("unknown option --" + std::string(name));
+    if (opt->repeats) {
+      if (!hasInline && i + 1 >= argc) throw UsageError("--" + std::string(name) + " needs a value");
+      args.repeated[std::string(name)].emplace_back(hasInline ? inlineValue : argv[++i]);
+      continue;
+    }
     if (args.Has(name)) throw UsageError("--" + std::string(name) + " given twice");
     if (opt->value.empty()) {
       if (hasInline) throw UsageError("--" + std::string(name) + " takes no value");

@@ -46,4 +46,5 @@
 #include "lumapp/sections/cSeccion.h"
 #include "lumapp/session/cAplicacion.h"
 #include "lumapp/session/cAplicacionEventos.h"
+#include "lumapp/session/cParametroGral.h"
 #include "lumapp/state/SessionState.h"

@@ -106,4 +106,40 @@ std::string SqlNumber(const Variant& number) {
   }
 }
 
+std::string LowerOutsideQuotes(std::string_view sql) {
+  std::string out;
+  out.reserve(sql.size());
+  size_t plain = 0;  // start of the run outside quotes not yet written
+  size_t i = 0;
+  const size_t n = sql.size();
+  while (i < n) {
+    const char q = sql[i];
+    if (q != '\'' && q != '"' && q != '`') {
+      ++i;
+      continue;
+    }
+    out += Lower(sql.substr(plain, i - plain));
+    size_t j = i + 1;
+    while (j < n) {
+      if (sql[j] == '\\' && q != '`') {
+        j += 2;
+      } else if (sql[j] == q) {
+        if (j + 1 < n && sql[j + 1] == q) {
+          j += 2;
+        } else {
+          ++j;
+          break;
+        }
+      } else {
+        ++j;
+      }
+    }
+    if (j > n) j = n;
+    out.append(sql.substr(i, j - i));
+    i = plain = j;
+  }
+  out += Lower(sql.substr(plain));
+  return out;
+}
+
 }  // namespace lum

@@ -6,6 +6,7 @@
 #include "lumapp/base/Convert.h"
 #include "lumapp/base/Failure.h"
 #include "lumapp/base/Text.h"
+#include "lumapp/contracts/SqlLiterals.h"
 #include "lumapp/routines/Dialogs.h"
 #include "lumapp/routines/LumRutinas.h"
 #include "lumapp/routines/OrigenFilas.h"
@@ -100,7 +101,7 @@ bool LumRutinas::Escoger(const std::string& fAncCol, const std::string& fParIni,
   if (TipoRS != "UBOUND") {
     if (fSQL.empty()) return false;
     trap.Step(
-        [&] { w.datOrigen->Open(Lower(fSQL), Session().CN, adOpenStatic, adLockOptimistic); });
+        [&] { w.datOrigen->Open(LowerOutsideQuotes(fSQL), Session().CN, adOpenStatic, adLockOptimistic); });
   } else {
     trap.Step([&] { w.datOrigen = RsFree(DefRS, DefDatos); });
   }

@@ -45,6 +45,7 @@ cAplicacion::cAplicacion() {
   SessionState& s = Session();
   s.VersionPrg = "3.0";
   s.ParametrosAPP = std::make_shared<cParametros>();
+  s.ParametrosPrg = std::make_shared<ParametrosPrgCol>();
   s.ModoDepuracion = false;
   s.CN = nullptr;
 }

@@ -229,6 +229,67 @@ class LumformTest(unittest.TestCase):
         self.assertIn("FACTURAS\t", out)
 
 
+class LumformOpenTest(unittest.TestCase):
+    """lumform open on the demo catalogue: picks from the command line, refusals, exit codes."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.db = "sqlite:" + os.path.join(cls.tmp.name, "demo.db")
+        rc, out, err = run("init", "--db", cls.db, "--script",
+                           os.path.join(SOURCE, "samples", "catalogue.sql"))
+        assert rc == 0, err
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def open_json(self, *args):
+        rc, out, err = run("open", *args, "--db", self.db, "--json")
+        return rc, json.loads(out) if out else None, err
+
+    def test_picks_come_from_the_command_line(self):
+        rc, d, err = self.open_json("ASIENTOS", "--user", "beto", "--pick", "CE", "--pick=1105")
+        self.assertEqual(rc, 0, err)
+        self.assertEqual(d["format"], "lumform-open/1")
+        self.assertTrue(d["Opened"])
+        self.assertEqual([p["Offered"] for p in d["PickLists"]],
+                         [["CE", "CI", "FV"], ["1105", "1305"]])
+        self.assertEqual(d["FiltroWhere"],
+                         " WHERE TipoDocumento = 'CE' AND Cuenta = '1105' AND Mes = ''")
+        self.assertEqual(d["CampoWhere"], "Cuenta")
+        self.assertEqual([p["Nombre"] for p in d["Parametros"]], ["TipoDocumento", "Cuenta", "Mes"])
+        self.assertEqual(d["FormsCargados"], ["ASIENTOS"])
+        self.assertEqual(d["FormLoad"], "ASIENTOS")
+
+    def test_requests_that_end_without_a_form_exit_1(self):
+        cases = [
+            # a pick without a value is cancelled: the definition stays registered
+            (("ASIENTOS", "--user", "beto", "--pick", "CE"), ["ASIENTOS"], "",
+             "ended without a form"),
+            (("ASIENTOS", "--user", "ana"), ["ASIENTOS"], "No se ha asigando un comprobante",
+             "No se ha asigando"),
+            (("CLIENTES", "--user", "beto"), [], "", "No tiene permisos para usar este Formulario"),
+        ]
+        for args, registry, reason, stderr in cases:
+            with self.subTest(args=args):
+                rc, d, err = self.open_json(*args)
+                self.assertEqual(rc, 1)
+                self.assertFalse(d["Opened"])
+                self.assertEqual(d["FormsCargados"], registry)
+                self.assertIsNone(d["FormLoad"])
+                self.assertTrue(d["LastErrorDesc"].startswith(reason))
+                self.assertIn(stderr, err)
+
+    def test_usage(self):
+        rc, out, err = run("open", "--db", self.db, "--user", "ana")
+        self.assertEqual(rc, 2)
+        self.assertIn("exactly one form CODE", err)
+        rc, out, err = run("open", "FACTURAS", "--db", self.db, "--user", "ana", "--pick")
+        self.assertEqual(rc, 2)
+        self.assertIn("--pick needs a value", err)
+
+
 if __name__ == "__main__":
     LUMFORM, SOURCE = sys.argv[1], sys.argv[2]
     FIXTURES = os.path.join(SOURCE, "tests", "apps", "fixtures")

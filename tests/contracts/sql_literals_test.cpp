@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "lumapp/base/Failure.h"
 
 namespace lum {
@@ -94,6 +98,23 @@ TEST(SqlNumber, WritesVariantsWithAPointWhateverTheRegion) {
     } catch (const Failure& f) {
       EXPECT_EQ(f.Number(), b.number);
     }
+  }
+}
+
+
+TEST(LowerOutsideQuotes, KeepsQuotedPiecesAsTheyAre) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"SELECT * FROM Comprobantes WHERE Id IN('Fv', 'NC')",
+       "select * from comprobantes where id in('Fv', 'NC')"},
+      {"SELECT \"Ab\" , `Tabla Mixta` FROM T", "select \"Ab\" , `Tabla Mixta` from t"},
+      {"WHERE X = 'It''s' AND Y = 'A\\'B' AND Z = 'Ü'", "where x = 'It''s' and y = 'A\\'B' and z = 'Ü'"},
+      {"WHERE X = 'A\\\\' AND Y = 'Q'", "where x = 'A\\\\' and y = 'Q'"},
+      {"ÁRBOL 'abierto", "árbol 'abierto"},  // an unterminated quote keeps the rest
+      {"", ""},
+  };
+  for (const auto& [in, out] : cases) {
+    SCOPED_TRACE(in);
+    EXPECT_EQ(LowerOutsideQuotes(in), out);
   }
 }
 

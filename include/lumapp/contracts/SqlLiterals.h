@@ -14,4 +14,10 @@ LUM_API std::string SqlText(std::string_view text);
 LUM_API std::string SqlNumber(std::string_view number);
 LUM_API std::string SqlNumber(const Variant& number);
 
+// The statement with its letters lower-cased outside quoted pieces: '...' and "..." literals (with
+// doubled quotes and backslash escapes, as the MySQL dialect reads them) and `...` names keep
+// their letters, so a value or a quoted name on a case-sensitive server is not changed. An
+// unterminated quote keeps the rest of the text as it is.
+LUM_API std::string LowerOutsideQuotes(std::string_view sql);
+
 }  // namespace lum

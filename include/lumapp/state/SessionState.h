@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "lumapp/base/Collection.h"
 #include "lumapp/base/Date.h"
 #include "lumapp/base/Regional.h"
 #include "lumapp/contracts/Connection.h"
@@ -18,6 +19,10 @@ class cParametros;
 class cGlobales;
 class cLectorRecursos;
 class cSeccionesTexto;
+class cParametroGral;  // a program parameter (session)
+
+// The program parameters, keyed by their ID.
+using ParametrosPrgCol = Collection<std::shared_ptr<cParametroGral>>;
 
 struct LUM_API SessionState {
   std::string NombreUsuario;
@@ -29,6 +34,7 @@ struct LUM_API SessionState {
   std::string VersionPrg = "3.0";
   std::string AppPath;
   std::shared_ptr<cParametros> ParametrosAPP;
+  std::shared_ptr<ParametrosPrgCol> ParametrosPrg;
 
   // Session variables set by the program parameters.
   Date FECHAPROG;

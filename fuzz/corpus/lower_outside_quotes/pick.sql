@@ -1,0 +1,1 @@
+SELECT * FROM comprobantes c  WHERE(c.CategoriaDoc = 'DEVCLT') AND (IdComprobante IN('FV', 'A\\') )

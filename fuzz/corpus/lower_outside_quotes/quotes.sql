@@ -1,0 +1,1 @@
+SELECT "Ab", `Mixta` FROM T WHERE x = 'It''s' AND y = 'a\'b'
