@@ -1,0 +1,119 @@
+#include "HostWindow.h"
+
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <cstdio>
+#include <map>
+
+#include "FormView.h"
+#include "lumapp/base/Convert.h"
+#include "lumapp/base/Failure.h"
+#include "lumapp/base/Regional.h"
+#include "lumapp/routines/Dialogs.h"
+#include "lumapp/state/SessionState.h"
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+std::string Columna(lum::Recordset& rs, const char* nombre) {
+  const lum::Variant v = rs.Value(nombre);
+  return v.IsNull() ? std::string() : lum::ToText(v);
+}
+
+}  // namespace
+
+HostWindow::HostWindow(QWidget* parent)
+    : QMainWindow(parent), dialogos_(std::make_shared<lum::qt::QtDialogs>(this)) {
+  setObjectName("HostWindow");
+  setWindowTitle("LumApp362");
+  // The library's windows and notices are real Qt windows over this one.
+  lum::Session().Dialogs = dialogos_;
+  tabs_ = new QTabWidget(this);
+  tabs_->setObjectName("Formularios");
+  tabs_->setTabsClosable(true);
+  tabs_->setDocumentMode(true);
+  connect(tabs_, &QTabWidget::tabCloseRequested, this, [this](int i) { Cerrar(i); });
+  setCentralWidget(tabs_);
+  menu_ = menuBar()->addMenu("&Formularios");
+}
+
+HostWindow::~HostWindow() {
+  if (lum::Session().Dialogs == dialogos_) lum::Session().Dialogs = nullptr;
+}
+
+void HostWindow::Entrar(lum::cEntornoDatosPtr entorno, const std::string& usuario,
+                        int16_t sucursal) {
+  while (tabs_->count() > 0) delete tabs_->widget(0);
+  app_ = std::make_unique<lum::cAplicacion>();
+  app_->EntornoDatos(std::move(entorno));
+  app_->NombreUsuario(usuario);
+
+  lum::SessionState& s = lum::Session();
+  const lum::CivilDateTime hoy = lum::Clock::Now().Parts();
+  s.FECHAPROG = lum::Date::FromParts(hoy.year, hoy.month, hoy.day);
+  char mes[16];
+  std::snprintf(mes, sizeof mes, "%04d-%02d", static_cast<int>(hoy.year), static_cast<int>(hoy.month));
+  s.MESABIERTO = mes;
+  s.SUCURSAL = sucursal;
+
+  app_->CargarFormsRS();
+  ConstruirMenu();
+  setWindowTitle(Q("LumApp362 - " + usuario));
+  statusBar()->showMessage(Q("Usuario " + usuario + ", sucursal " + std::to_string(sucursal)));
+}
+
+void HostWindow::ConstruirMenu() {
+  menu_->clear();
+  // One submenu per module; a clone walks the rows without moving the session's recordset.
+  const lum::RecordsetPtr rs = app_->FormsRS()->Clone();
+  std::map<std::string, QMenu*> modulos;
+  for (; !rs->Eof(); rs->MoveNext()) {
+    const std::string modulo = Columna(*rs, "NombreModulo");
+    QMenu*& sub = modulos[modulo];
+    if (!sub) sub = menu_->addMenu(Q(modulo.empty() ? "Otros" : modulo));
+    const std::string item = Columna(*rs, "IdItem");
+    QAction* a = sub->addAction(Q(Columna(*rs, "Titulo")));
+    a->setObjectName(Q(Columna(*rs, "CodForm")));
+    connect(a, &QAction::triggered, this, [this, item] { Solicitar("", item); });
+  }
+  if (modulos.empty()) menu_->addAction("(sin formularios)")->setEnabled(false);
+  menu_->addSeparator();
+  menu_->addAction("&Salir", this, &QWidget::close);
+}
+
+FormView* HostWindow::Solicitar(std::string codigo, std::string item) {
+  std::string formPrg;
+  const lum::cFormularioPtr frm = app_->AddForm(item, formPrg, codigo);
+  if (!frm) {
+    statusBar()->showMessage(Q("El formulario " + codigo + " no se abrió"));
+    return nullptr;
+  }
+  // A form shown already is shown afresh: the opening may have changed its filter.
+  for (int i = 0; i < tabs_->count(); ++i) {
+    if (static_cast<FormView*>(tabs_->widget(i))->Form() == frm) {
+      delete tabs_->widget(i);
+      break;
+    }
+  }
+  FormView* vista = nullptr;
+  try {
+    vista = new FormView(frm);
+  } catch (const lum::Failure& f) {
+    lum::CurrentDialogs().MessageBox(f.Description(), lum::MsgBoxButtons::OK,
+                                     lum::MsgBoxIcon::Exclamation, "");
+    return nullptr;
+  }
+  tabs_->setCurrentIndex(tabs_->addTab(vista, Q(frm->Titulo)));
+  statusBar()->showMessage(Q(frm->Titulo + (frm->FiltroWhere.empty() ? "" : ":" + frm->FiltroWhere)));
+  return vista;
+}
+
+FormView* HostWindow::Actual() const { return static_cast<FormView*>(tabs_->currentWidget()); }
+
+void HostWindow::Cerrar(int tab) {
+  auto* vista = static_cast<FormView*>(tabs_->widget(tab));
+  app_->RemoveForm(vista->Form()->CodForm);
+  delete vista;
+}
