@@ -46,5 +46,6 @@
 #include "lumapp/sections/cSeccion.h"
 #include "lumapp/session/cAplicacion.h"
 #include "lumapp/session/cAplicacionEventos.h"
+#include "lumapp/session/ListaPermitida.h"
 #include "lumapp/session/cParametroGral.h"
 #include "lumapp/state/SessionState.h"

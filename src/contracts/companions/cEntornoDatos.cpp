@@ -18,8 +18,9 @@ bool cEntornoDatos::Ejecutar(std::string_view Sentencia, int32_t Opciones,
   if (!Parametros.empty())
     Raise(err::BadArguments, "Statement parameters are not supported; write values as literals");
   const ConnectionPtr& cn = Abierta();
+  filasAfectadas_ = 0;
   try {
-    cn->Execute(Sentencia);
+    filasAfectadas_ = cn->Execute(Sentencia);
   } catch (const Failure& f) {
     ultimoError_.Set(f);
     return false;

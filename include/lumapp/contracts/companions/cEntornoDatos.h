@@ -43,11 +43,15 @@ class LUM_API cEntornoDatos : public Object {
 
   // The database's refusal of the last Ejecutar that returned False; cleared by a successful one.
   const FailureRecord& UltimoError() const { return ultimoError_; }
+  // The rows the last Ejecutar that ran changed (matched, for an UPDATE on the server); 0 after a
+  // refused one.
+  int64_t FilasAfectadas() const { return filasAfectadas_; }
 
  private:
   const ConnectionPtr& Abierta() const;
   ConnectionPtr conexion_;
   FailureRecord ultimoError_;
+  int64_t filasAfectadas_ = 0;
 };
 
 using cEntornoDatosPtr = std::shared_ptr<cEntornoDatos>;
