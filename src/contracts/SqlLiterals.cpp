@@ -8,31 +8,29 @@
 
 namespace lum {
 
-std::string SqlText(std::string_view text) {
+void AppendSqlText(std::string& out, std::string_view text) {
   if (!IsValidUtf8(text)) {
     Raise(err::TypeMismatch,
           "Type mismatch: the text is not valid UTF-8 and cannot be written as "
           "an SQL literal");
   }
-  std::string out;
-  out.reserve(text.size() + 2);
   out += '\'';
-  for (char c : text) {
-    switch (c) {
-      case '\'':
-        out += "''";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\0':
-        out += "\\0";
-        break;
-      default:
-        out += c;
-    }
+  // Runs without a character to escape are copied in one piece.
+  size_t from = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\'' && c != '\\' && c != '\0') continue;
+    out.append(text.data() + from, i - from);
+    out += c == '\'' ? "''" : c == '\\' ? "\\\\" : "\\0";
+    from = i + 1;
   }
+  out.append(text.data() + from, text.size() - from);
   out += '\'';
+}
+
+std::string SqlText(std::string_view text) {
+  std::string out;
+  AppendSqlText(out, text);
   return out;
 }
 
@@ -72,7 +70,7 @@ std::string ShortestText(T value) {
 
 }  // namespace
 
-std::string SqlNumber(std::string_view number) {
+void AppendSqlNumber(std::string& out, std::string_view number) {
   const std::string_view t = Trim(number);
   if (!ReadsAsSqlNumber(t)) {
     Raise(err::TypeMismatch, "Type mismatch: \"" + std::string(IsValidUtf8(t) ? t : "?") +
@@ -80,7 +78,78 @@ std::string SqlNumber(std::string_view number) {
   }
   // A leading "+" is dropped: "1 - +2" is fine, but a bare "+" after another operator is not in
   // every dialect.
-  return std::string(t.front() == '+' ? t.substr(1) : t);
+  out.append(t.front() == '+' ? t.substr(1) : t);
+}
+
+std::string SqlNumber(std::string_view number) {
+  std::string out;
+  AppendSqlNumber(out, number);
+  return out;
+}
+
+namespace {
+
+void Digits(std::string& out, int32_t value, int width) {
+  char buf[8];
+  for (int i = width - 1; i >= 0; --i, value /= 10) buf[i] = char('0' + value % 10);
+  out.append(buf, size_t(width));
+}
+
+void DatePart(std::string& out, const CivilDateTime& p) {
+  Digits(out, p.year, 4);
+  out += '-';
+  Digits(out, p.month, 2);
+  out += '-';
+  Digits(out, p.day, 2);
+}
+
+void TimePart(std::string& out, const CivilDateTime& p) {
+  Digits(out, p.hour, 2);
+  out += ':';
+  Digits(out, p.minute, 2);
+  out += ':';
+  Digits(out, p.second, 2);
+}
+
+}  // namespace
+
+void AppendSqlDate(std::string& out, Date d) {
+  out += '\'';
+  DatePart(out, d.Parts());
+  out += '\'';
+}
+
+void AppendSqlTime(std::string& out, Date d) {
+  out += '\'';
+  TimePart(out, d.Parts());
+  out += '\'';
+}
+
+void AppendSqlDateTime(std::string& out, Date d) {
+  const CivilDateTime p = d.Parts();
+  out += '\'';
+  DatePart(out, p);
+  out += ' ';
+  TimePart(out, p);
+  out += '\'';
+}
+
+std::string SqlDate(Date d) {
+  std::string out;
+  AppendSqlDate(out, d);
+  return out;
+}
+
+std::string SqlTime(Date d) {
+  std::string out;
+  AppendSqlTime(out, d);
+  return out;
+}
+
+std::string SqlDateTime(Date d) {
+  std::string out;
+  AppendSqlDateTime(out, d);
+  return out;
 }
 
 std::string SqlNumber(const Variant& number) {
