@@ -1,5 +1,6 @@
 #include "lumapp/base/Convert.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -43,11 +44,78 @@ bool ReadRadix(std::string_view digits, int base, double& out) {
   return true;
 }
 
-double FromChars(const std::string& s) {
-  double d = 0;
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), d);
-  if (r.ec == std::errc::result_out_of_range) Raise(err::Overflow);
-  return d;
+// Reads the number text `n` ([-]digits[.digits][e[+-]digits], at least one digit) into `out`. A
+// magnitude too small to hold is zero with the text's sign; false when it is too large.
+bool FromDecimal(std::string_view n, double& out) {
+  const auto r = std::from_chars(n.data(), n.data() + n.size(), out);
+  if (r.ec != std::errc::result_out_of_range) return true;
+  // Out of range: below 1 means too small. The value is below 10^k, k the count of whole digits
+  // after leading zeros plus the exponent, or the exponent less the zeros right after the point.
+  size_t i = n[0] == '-' ? 1 : 0;
+  int64_t whole = 0, zeros = 0;
+  bool point = false, significant = false;
+  for (; i < n.size() && n[i] != 'e' && n[i] != 'E'; ++i) {
+    if (n[i] == '.') {
+      point = true;
+    } else if (!point) {
+      significant = significant || n[i] != '0';
+      whole += significant;
+    } else if (!significant && whole == 0) {
+      if (n[i] != '0') significant = true;
+      else ++zeros;
+    }
+  }
+  int64_t exponent = 0;
+  if (i < n.size()) {
+    size_t j = i + 1;
+    const bool negative = j < n.size() && n[j] == '-';
+    if (j < n.size() && (n[j] == '-' || n[j] == '+')) ++j;
+    for (; j < n.size(); ++j) exponent = std::min<int64_t>(exponent * 10 + (n[j] - '0'), 1 << 30);
+    if (negative) exponent = -exponent;
+  }
+  const int64_t k = whole > 0 ? whole + exponent : exponent - zeros;
+  if (k > 0) return false;
+  out = n[0] == '-' ? -0.0 : 0.0;
+  return true;
+}
+
+// Checks the plain form of a number at the start of `t` ([+-]digits[.digits][e[+-]digits]);
+// returns its length, 0 when there is none. `point` is the decimal separator.
+size_t PlainNumberLength(std::string_view t, std::string_view point, std::string& canonical) {
+  size_t i = 0;
+  canonical.clear();
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+    if (t[i] == '-') canonical += '-';
+    ++i;
+  }
+  bool digits = false, seen = false;
+  while (i < t.size()) {
+    if (IsDigit(t[i])) {
+      canonical += t[i++];
+      digits = true;
+    } else if (!seen && !point.empty() && t.substr(i, point.size()) == point) {
+      canonical += '.';
+      seen = true;
+      i += point.size();
+    } else {
+      break;
+    }
+  }
+  if (!digits) return 0;
+  if (i < t.size() && (Lower(t[i]) == 'e' || Lower(t[i]) == 'd')) {
+    size_t j = i + 1;
+    std::string e = "e";
+    if (j < t.size() && (t[j] == '+' || t[j] == '-')) e += t[j++];
+    bool edigits = false;
+    while (j < t.size() && IsDigit(t[j])) {
+      e += t[j++];
+      edigits = true;
+    }
+    if (!edigits) return i;  // the number ends before the "e"
+    canonical += e;
+    i = j;
+  }
+  return i;
 }
 
 
@@ -66,38 +134,9 @@ double Val(std::string_view text) {
     if (k == 'o') return ReadRadix(std::string_view(s).substr(2), 8, out) ? out : 0;
   }
   std::string n;
-  size_t i = 0;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-    if (s[i] == '-') n += '-';
-    ++i;
-  }
-  bool digits = false, point = false;
-  for (; i < s.size(); ++i) {
-    if (IsDigit(s[i])) {
-      n += s[i];
-      digits = true;
-    } else if (s[i] == '.' && !point) {
-      n += '.';
-      point = true;
-    } else {
-      break;
-    }
-  }
-  if (!digits) return 0;
-  if (i < s.size() && (Lower(s[i]) == 'e' || Lower(s[i]) == 'd')) {
-    std::string e = "e";
-    size_t j = i + 1;
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) e += s[j++];
-    bool edigits = false;
-    while (j < s.size() && IsDigit(s[j])) {
-      e += s[j++];
-      edigits = true;
-    }
-    if (edigits) n += e;
-  }
+  if (PlainNumberLength(s, ".", n) == 0) return 0;
   double d = 0;
-  const auto r = std::from_chars(n.data(), n.data() + n.size(), d);
-  if (r.ec == std::errc::result_out_of_range) return n[0] == '-' ? -HUGE_VAL : HUGE_VAL;
+  if (!FromDecimal(n, d)) return n[0] == '-' ? -HUGE_VAL : HUGE_VAL;
   return d;
 }
 
@@ -124,40 +163,19 @@ double ParseNumber(std::string_view text) {
     }
     Raise(err::TypeMismatch);
   }
-  const std::string& sep = Regional::Current().DecimalSeparator;
   std::string n;
-  size_t i = 0;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
-    if (t[i] == '-') n += '-';
-    ++i;
-  }
-  bool digits = false, point = false;
-  while (i < t.size()) {
-    if (IsDigit(t[i])) {
-      n += t[i++];
-      digits = true;
-    } else if (!point && !sep.empty() && t.substr(i, sep.size()) == sep) {
-      n += '.';
-      point = true;
-      i += sep.size();
-    } else {
-      break;
-    }
-  }
-  if (!digits) Raise(err::TypeMismatch);
-  if (i < t.size() && (Lower(t[i]) == 'e' || Lower(t[i]) == 'd')) {
-    n += 'e';
-    ++i;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) n += t[i++];
-    bool edigits = false;
-    while (i < t.size() && IsDigit(t[i])) {
-      n += t[i++];
-      edigits = true;
-    }
-    if (!edigits) Raise(err::TypeMismatch);
-  }
-  if (i != t.size()) Raise(err::TypeMismatch);
-  return FromChars(n);
+  const size_t len = PlainNumberLength(t, Regional::Current().DecimalSeparator, n);
+  if (len == 0 || len != t.size()) Raise(err::TypeMismatch);
+  double d = 0;
+  if (!FromDecimal(n, d)) Raise(err::Overflow);
+  return d;
+}
+
+bool ReadPlainNumber(std::string_view text, double& out) {
+  const std::string_view t = Trim(text);
+  std::string n;
+  const size_t len = PlainNumberLength(t, ".", n);
+  return len != 0 && len == t.size() && FromDecimal(n, out);
 }
 
 bool IsNumber(std::string_view text) {
@@ -200,15 +218,21 @@ float ToSingle(const Variant& v) {
   return static_cast<float>(d);
 }
 
+int64_t RoundToWhole(double d, int64_t lo, int64_t hi) {
+  if (!std::isfinite(d)) Raise(err::Overflow);
+  const double r = std::nearbyint(d);  // the default rounding mode: halves to even
+  // 2^63 is exactly representable; anything at or beyond it does not fit.
+  if (r < -9223372036854775808.0 || r >= 9223372036854775808.0) Raise(err::Overflow);
+  const auto v = static_cast<int64_t>(r);
+  if (v < lo || v > hi) Raise(err::Overflow);
+  return v;
+}
+
 namespace {
 template <class T>
 T RoundChecked(double d) {
-  if (!std::isfinite(d)) Raise(err::Overflow);
-  const double r = std::nearbyint(d);  // the default rounding mode: halves to even
-  if (r < static_cast<double>(std::numeric_limits<T>::min()) ||
-      r > static_cast<double>(std::numeric_limits<T>::max()))
-    Raise(err::Overflow);
-  return static_cast<T>(r);
+  return static_cast<T>(
+      RoundToWhole(d, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
 }
 }  // namespace
 
@@ -376,9 +400,7 @@ Date ToDate(const Variant& v) {
     case VarType::Missing: Raise(err::TypeMismatch);
     default: {
       const double serial = ToDouble(v);
-      // Serials outside years 100..9999 are not dates.
-      if (!std::isfinite(serial) || serial < -657434.0 || serial >= 2958466.0)
-        Raise(err::Overflow);
+      if (!Date::InRange(serial)) Raise(err::Overflow);
       return Date(serial);
     }
   }

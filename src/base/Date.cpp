@@ -1,5 +1,6 @@
 #include "lumapp/base/Date.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "lumapp/base/Failure.h"
@@ -39,6 +40,10 @@ int32_t DaysInMonth(int32_t y, int32_t m) {
 
 }  // namespace
 
+int64_t CivilDays(int64_t year, int64_t month, int64_t day) {
+  return DaysFromCivil(year, month, day) - kEpoch;
+}
+
 bool Date::Valid(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
                  int32_t second) {
   if (year < 100 || year > 9999 || month < 1 || month > 12) return false;
@@ -49,18 +54,21 @@ bool Date::Valid(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t
 Date Date::FromParts(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
                      int32_t second) {
   if (!Valid(year, month, day, hour, minute, second)) Raise(err::Overflow);
-  const double days = static_cast<double>(DaysFromCivil(year, month, day) - kEpoch);
+  const double days = static_cast<double>(CivilDays(year, month, day));
   const double time = (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
   // Before day 0 the fraction still counts forward from midnight (VB's model).
   return Date(days < 0 ? days - time : days + time);
 }
 
 CivilDateTime Date::Parts() const {
-  double whole = std::trunc(serial_);
-  int64_t secs = std::llround(std::fabs(serial_ - whole) * 86400.0);
+  // The last second of 9999-12-31 (serials just below kMaxSerial round to it, never past it).
+  constexpr double kLast = kMaxSerial - 1.0 / 86400;
+  const double serial = std::isnan(serial_) ? 0 : std::clamp(serial_, kMinSerial, kLast);
+  double whole = std::trunc(serial);
+  int64_t secs = std::llround(std::fabs(serial - whole) * 86400.0);
   if (secs >= 86400) {
     secs -= 86400;
-    whole += serial_ < 0 ? -1 : 1;
+    whole += serial < 0 ? -1 : 1;
   }
   CivilDateTime c;
   CivilFromDays(static_cast<int64_t>(whole) + kEpoch, c.year, c.month, c.day);

@@ -1,7 +1,7 @@
 #include "lumapp/base/Text.h"
 
+#include <unicode/uchar.h>
 #include <unicode/ucasemap.h>
-#include <unicode/utf8.h>
 
 #include <memory>
 
@@ -27,10 +27,9 @@ UCaseMap* CaseMap() {
 
 using MapFn = int32_t (*)(const UCaseMap*, char*, int32_t, const char*, int32_t, UErrorCode*);
 
-// Maps `s` into `out`, growing it as needed but never shrinking it; the result is its first
-// `n` bytes. False when `s` is not valid UTF-8.
-bool MapInto(std::string_view s, MapFn fn, std::string& out, size_t& n) {
-  if (out.size() < s.size() + s.size() / 2 + 4) out.resize(s.size() + s.size() / 2 + 4);
+// Maps `s` with ICU (Upper and Lower); fails with 5 when `s` is not valid UTF-8.
+std::string MapCase(std::string_view s, MapFn fn) {
+  std::string out(s.size() + s.size() / 2 + 4, '\0');
   for (;;) {
     UErrorCode status = U_ZERO_ERROR;
     const int32_t m = fn(CaseMap(), out.data(), static_cast<int32_t>(out.size()), s.data(),
@@ -39,18 +38,10 @@ bool MapInto(std::string_view s, MapFn fn, std::string& out, size_t& n) {
       out.resize(static_cast<size_t>(m) + 1);
       continue;
     }
-    if (U_FAILURE(status)) return false;
-    n = static_cast<size_t>(m);
-    return true;
+    if (U_FAILURE(status)) Raise(err::InvalidArgument, "text is not valid UTF-8");
+    out.resize(static_cast<size_t>(m));
+    return out;
   }
-}
-
-std::string MapCase(std::string_view s, MapFn fn) {
-  std::string out;
-  size_t n = 0;
-  if (!MapInto(s, fn, out, n)) Raise(err::InvalidArgument, "text is not valid UTF-8");
-  out.resize(n);
-  return out;
 }
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
@@ -82,20 +73,54 @@ std::string Lower(std::string_view s) {
   return MapCase(s, ucasemap_utf8ToLower);
 }
 
+char32_t FoldCodePoint(char32_t cp) {
+  return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(cp), U_FOLD_CASE_DEFAULT));
+}
+
+std::string_view FoldCaseInto(std::string_view s, std::string& buffer) {
+  // Folding keeps the number of code points; a folded one takes at most half as many bytes
+  // again as it had (two bytes become three at most), so twice the input always suffices.
+  if (buffer.size() < s.size() * 2 + 4) buffer.resize(s.size() * 2 + 4);
+  char* out = buffer.data();
+  size_t n = 0;
+  for (size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      out[n++] = AsciiLower(s[i++]);
+      continue;
+    }
+    const size_t at = i;
+    const int32_t cp = DecodeUtf8(s, i);
+    if (cp < 0) {
+      out[n++] = s[at];
+      continue;
+    }
+    n += EncodeUtf8(FoldCodePoint(static_cast<char32_t>(cp)), out + n);
+  }
+  return std::string_view(buffer.data(), n);
+}
+
 std::string FoldCase(std::string_view s) {
+  std::string out;
   if (IsAscii(s)) {
-    std::string out(s);
+    out.assign(s);
     for (char& c : out) c = AsciiLower(c);
     return out;
   }
-  return MapCase(s, ucasemap_utf8FoldCase);
+  out.resize(FoldCaseInto(s, out).size());
+  return out;
 }
 
-bool FoldCaseInto(std::string_view s, std::string& buffer, std::string_view& folded) {
-  size_t n = 0;
-  if (!MapInto(s, ucasemap_utf8FoldCase, buffer, n)) return false;
-  folded = std::string_view(buffer.data(), n);
-  return true;
+int CompareNoCase(std::string_view a, std::string_view b) {
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const int32_t ca = NextFolded(a, i);
+    const int32_t cb = NextFolded(b, j);
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  if (i < a.size()) return 1;
+  if (j < b.size()) return -1;
+  return 0;
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
@@ -105,23 +130,12 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
       if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
     return true;
   }
-  return FoldCase(a) == FoldCase(b);
-}
-
-int CompareNoCase(std::string_view a, std::string_view b) {
-  const int c = FoldCase(a).compare(FoldCase(b));
-  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  return CompareNoCase(a, b) == 0;
 }
 
 bool IsValidUtf8(std::string_view s) {
-  const auto* p = reinterpret_cast<const uint8_t*>(s.data());
-  const int32_t n = static_cast<int32_t>(s.size());
-  int32_t i = 0;
-  while (i < n) {
-    UChar32 c;
-    U8_NEXT(p, i, n, c);
-    if (c < 0) return false;
-  }
+  for (size_t i = 0; i < s.size();)
+    if (DecodeUtf8(s, i) < 0) return false;
   return true;
 }
 
@@ -135,13 +149,34 @@ std::string_view RTrim(std::string_view s) {
 }
 std::string_view Trim(std::string_view s) { return RTrim(LTrim(s)); }
 
+size_t EncodeUtf8(char32_t cp, char* out) {
+  if (cp < 0x80) {
+    out[0] = static_cast<char>(cp);
+    return 1;
+  }
+  if (cp < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (cp >> 6));
+    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  if (cp < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (cp >> 12));
+    out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (cp >> 18));
+  out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+  return 4;
+}
+
 std::string Utf8(char32_t cp) {
+  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+    Raise(err::InvalidArgument, "not a Unicode code point");
   char buf[4];
-  int32_t i = 0;
-  UBool error = false;
-  U8_APPEND(reinterpret_cast<uint8_t*>(buf), i, 4, static_cast<UChar32>(cp), error);
-  if (error) Raise(err::InvalidArgument, "not a Unicode code point");
-  return std::string(buf, static_cast<size_t>(i));
+  return std::string(buf, EncodeUtf8(cp, buf));
 }
 
 std::vector<std::string> Split(std::string_view s, std::string_view sep, int limit) {

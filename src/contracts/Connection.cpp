@@ -64,6 +64,18 @@ ConnectionUrl ParseConnectionUrl(std::string_view url) {
     Malformed("it must begin with sqlite: or mariadb://");
   }
   u.Scheme = "mariadb";
+  // The user part first, up to the last "@": a password may hold any character but "%"
+  // unencoded ("@", "?", "/", ":" and "#" included) and no piece of it is ever read as a host,
+  // a database or an option, so none reaches a failure text. An "@" after the user part (in a
+  // database name or a socket path) is written %40.
+  if (const size_t at = rest.rfind('@'); at != std::string_view::npos) {
+    const std::string_view userinfo = rest.substr(0, at);
+    rest = rest.substr(at + 1);
+    const size_t colon = userinfo.find(':');
+    u.User = Decode(userinfo.substr(0, colon), "user name");
+    if (colon != std::string_view::npos)
+      u.Password = Decode(userinfo.substr(colon + 1), "password");
+  }
   // Query: only socket=PATH.
   if (const size_t q = rest.find('?'); q != std::string_view::npos) {
     std::string_view query = rest.substr(q + 1);
@@ -85,16 +97,7 @@ ConnectionUrl ParseConnectionUrl(std::string_view url) {
   if (slash == std::string_view::npos) Malformed("the database part (/name) is missing");
   u.Database = Decode(rest.substr(slash + 1), "database name");
   if (u.Database.find('/') != std::string::npos) Malformed("a database name cannot hold \"/\"");
-  std::string_view authority = rest.substr(0, slash);
-  // The last "@" ends the user part, so that an unencoded "@" in a password still works.
-  if (const size_t at = authority.rfind('@'); at != std::string_view::npos) {
-    std::string_view userinfo = authority.substr(0, at);
-    authority = authority.substr(at + 1);
-    const size_t colon = userinfo.find(':');
-    u.User = Decode(userinfo.substr(0, colon), "user name");
-    if (colon != std::string_view::npos)
-      u.Password = Decode(userinfo.substr(colon + 1), "password");
-  }
+  const std::string_view authority = rest.substr(0, slash);
   std::string_view port;
   if (!authority.empty() && authority.front() == '[') {
     const size_t close = authority.find(']');

@@ -2,7 +2,9 @@
 // Criteria of Filter and Find: clauses `column operator value` (= <> < > <= >= LIKE) joined by
 // AND/OR with parentheses. Values are 'text' ('' for a quote), #date#, bare numbers, True/False
 // or NULL. LIKE takes % or * for any run of characters and _ for one character. Text compares
-// without regard to letter case (full Unicode case folding).
+// without regard to letter case (simple case folding, lumapp/base/Text.h). Chains of AND and OR
+// may be of any length; parentheses nest at most kMaxDepth deep (deeper fails with 3001), so
+// neither parsing nor matching ever exhausts the stack.
 //
 // A criteria text is parsed once against the columns of a store; matching a row then costs no
 // allocation: ASCII text is compared byte by byte with on-the-fly lowering, other text is folded
@@ -18,6 +20,8 @@ namespace lum {
 
 class Criteria {
  public:
+  static constexpr int kMaxDepth = 200;
+
   // Fails with 3001 for bad syntax or a value that does not suit its column, 3265 for an unknown
   // column. Blank text gives criteria that match every row.
   static Criteria Parse(std::string_view text, const RowStore& store);
@@ -32,8 +36,8 @@ class Criteria {
   // The rows of `in` (every row of the store when `in` is null) that match, in their order.
   std::vector<uint32_t> Select(const RowStore& store, const std::vector<uint32_t>* in) const;
 
-  // When the whole criteria is `left AND right` (AND outermost, `left` as written, possibly
-  // itself joined by AND), the text of `left`; else empty. The rows matching the criteria are
+  // When the whole criteria is `left AND right` (AND outermost, `right` its last operand, `left`
+  // as written, possibly itself joined by AND), the text of `left`; else empty. The rows matching the criteria are
   // then the rows matching `left` that match `right`: see SelectRight.
   std::string_view LeftOfAnd(std::string_view text) const;
   // The rows of `in` that match `right` of the outermost AND (LeftOfAnd is not empty).
@@ -76,8 +80,8 @@ class Criteria {
  private:
   struct Node {
     enum Kind : uint8_t { Leaf, And, Or } kind;
-    int32_t left = -1, right = -1;  // And/Or
-    int32_t clause = -1;            // Leaf
+    int32_t clause = -1;           // Leaf
+    uint32_t first = 0, count = 0;  // And/Or: operands children_[first .. first + count)
   };
   friend class CriteriaParser;
 
@@ -86,6 +90,7 @@ class Criteria {
                   std::vector<uint32_t>& out) const;
 
   std::vector<Node> nodes_;
+  std::vector<int32_t> children_;
   std::vector<Clause> clauses_;
   int32_t root_ = -1;
   size_t leftEnd_ = std::string_view::npos;  // where the outermost AND's left side ends

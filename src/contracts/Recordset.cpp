@@ -452,7 +452,7 @@ class RowLoader final : public Recordset::Loader {
   void Text(std::string_view v) override { store_->PutText(Next(), v); }
   void DateTime(lum::Date v) override {
     StoreColumn& c = Next();
-    if (c.Kind == StoreKind::Date)
+    if (c.Kind == StoreKind::Date && Date::InRange(v.Serial()))
       Keep(c, v.Serial());
     else
       store_->PutDate(c, v);
@@ -470,8 +470,8 @@ class RowLoader final : public Recordset::Loader {
   }
   void Finish() override {
     if (owner_.State() == adStateOpen) Raise(err::ObjectOpen);
-    // A statement that returns no result leaves the recordset closed, as ADO does.
-    if (!store_) return;
+    // A statement that returns no result (no columns) leaves the recordset closed, as ADO does.
+    if (!store_ || store_->Columns.empty()) return;
     store_->Compact();
     attach_(owner_, std::move(store_));
   }

@@ -160,17 +160,22 @@ void WriteSavedRows(const RowStore& store, const uint32_t* rows, size_t count, S
     }
   }
   bytes(kEnd, sizeof kEnd);
+  const int64_t start = stream.Position();
   if (stream.Size() == 0) {
     stream.Bytes(std::move(out));
     stream.Position(stream.Size());
   } else {
     stream.Write(out);
   }
+  stream.SavedAt(start);
 }
 
 std::shared_ptr<RowStore> ReadSavedRows(Stream& stream) {
   const std::string& bytes = stream.Bytes();
-  Reader in(bytes, static_cast<size_t>(stream.Position()));
+  // Straight after Save nothing is left at the position: the rows just saved are read.
+  int64_t at = stream.Position();
+  if (at == stream.Size() && stream.SavedAt() >= 0) at = stream.SavedAt();
+  Reader in(bytes, static_cast<size_t>(at));
   if (in.Left() < sizeof kMagic ||
       std::memcmp(in.Take(sizeof kMagic, "the header"), kMagic, sizeof kMagic) != 0)
     Damaged("no recordset header");
@@ -180,7 +185,7 @@ std::shared_ptr<RowStore> ReadSavedRows(Stream& stream) {
   std::vector<ColumnInfo> infos(columns);
   for (auto& info : infos) {
     const uint32_t len = in.U32("a column name");
-    if (len == 0 || len > kMaxName) Damaged("bad column name");
+    if (len > kMaxName) Damaged("bad column name");
     info.Name.assign(in.Take(len, "a column name"), len);
     info.Type = in.I32("a column type");
     info.DefinedSize = in.I32("a column size");
@@ -192,10 +197,8 @@ std::shared_ptr<RowStore> ReadSavedRows(Stream& stream) {
     if (info.DefinedSize < 0) Damaged("bad column size");
   }
   auto store = std::make_shared<RowStore>(std::move(infos));
+  // Names may repeat and may be empty, as the columns of a query may (SELECT n, n; SELECT '').
   auto& cols = store->Columns;
-  for (size_t i = 0; i < cols.size(); ++i)
-    if (store->IndexOf(cols[i].Info.Name) != static_cast<int32_t>(i))
-      Damaged("repeated column name");
 
   const uint32_t rows = in.U32("the row count");
   const size_t words = NullWords(rows);
@@ -222,8 +225,7 @@ std::shared_ptr<RowStore> ReadSavedRows(Stream& stream) {
       } else if (c.Kind == StoreKind::Date) {
         for (uint32_t r = 0; r < rows; ++r) {
           const double d = c.Get<double>(r);
-          // Serials of years 100 to 9999 only.
-          if (!std::isfinite(d) || d < -657434.0 || d >= 2958466.0) Damaged("bad date value");
+          if (!Date::InRange(d)) Damaged("bad date value");
         }
       }
       continue;

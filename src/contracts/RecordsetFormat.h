@@ -28,7 +28,8 @@ namespace lum {
 
 // Writes the given rows (all rows 0..count-1 when `rows` is null) at the stream's position.
 void WriteSavedRows(const RowStore& store, const uint32_t* rows, size_t count, Stream& stream);
-// Reads a persisted recordset from the stream's position; the position moves past it.
+// Reads a persisted recordset from the stream's position (from where the last save began when
+// the position is at the end, as Save leaves it); the position moves past it.
 std::shared_ptr<RowStore> ReadSavedRows(Stream& stream);
 
 }  // namespace lum

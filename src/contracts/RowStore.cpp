@@ -1,10 +1,6 @@
 #include "contracts/RowStore.h"
 
-#include <unicode/uchar.h>
 #include <unicode/uset.h>
-#include <unicode/ustring.h>
-#include <unicode/utf16.h>
-#include <unicode/utf8.h>
 
 #include <algorithm>
 
@@ -20,8 +16,8 @@
 namespace lum {
 namespace {
 
-// The characters whose case folding holds an ASCII character (the long s, the Kelvin sign, sharp
-// s, ligatures...). Text without any of them can match an ASCII value only in its ASCII bytes.
+// The characters whose case folding is an ASCII character (the long s and the Kelvin sign). Text
+// without any of them can match an ASCII value only in its ASCII bytes.
 struct FoldsToAscii {
   uint64_t two[32] = {};       // two-byte characters: bit (second byte & 63) of lead - 0xC0
   bool lead[256] = {};         // lead bytes of longer characters in `chars`
@@ -38,22 +34,15 @@ struct FoldsToAscii {
       UErrorCode e = U_ZERO_ERROR;
       if (uset_getItem(set, r, &from, &to, nullptr, 0, &e) != 0) continue;
       for (UChar32 cp = std::max<UChar32>(from, 0x80); cp <= to; ++cp) {
-        UChar src[2], out[8];
-        int32_t n = 0;
-        U16_APPEND_UNSAFE(src, n, cp);
-        UErrorCode fe = U_ZERO_ERROR;
-        const int32_t m = u_strFoldCase(out, 8, src, n, U_FOLD_CASE_DEFAULT, &fe);
-        bool ascii = false;
-        for (int32_t i = 0; i < m && i < 8; ++i) ascii |= out[i] < 0x80;
-        if (!ascii) continue;
-        unsigned char utf8[4];
-        int32_t k = 0;
-        U8_APPEND_UNSAFE(utf8, k, cp);
+        if (FoldCodePoint(static_cast<char32_t>(cp)) >= 0x80) continue;
+        char utf8[4];
+        const size_t k = EncodeUtf8(static_cast<char32_t>(cp), utf8);
+        const auto lead0 = static_cast<unsigned char>(utf8[0]);
         if (k == 2) {
-          two[utf8[0] - 0xC0] |= uint64_t{1} << (utf8[1] & 63);
+          two[lead0 - 0xC0] |= uint64_t{1} << (static_cast<unsigned char>(utf8[1]) & 63);
         } else {
           chars.push_back(cp);
-          lead[utf8[0]] = true;
+          lead[lead0] = true;
         }
       }
     }
@@ -73,13 +62,16 @@ bool HasCharFoldingToAscii(std::string_view t) {
   const FoldsToAscii& table = FoldTable();
   const auto* p = reinterpret_cast<const uint8_t*>(t.data());
   const size_t n = t.size();
-  for (size_t i = 0; i < n;) {
+  size_t i = 0;
+  while (i < n) {
     // Skip ASCII a block at a time (whole arenas are checked too).
-    while (i + 16 <= n) {
+    if (i + 16 <= n) {
       uint64_t w[2];
       std::memcpy(w, p + i, 16);
-      if ((w[0] | w[1]) & 0x8080808080808080ull) break;
-      i += 16;
+      if (!((w[0] | w[1]) & 0x8080808080808080ull)) {
+        i += 16;
+        continue;
+      }
     }
     if (i + 8 <= n) {
       uint64_t w;
@@ -103,10 +95,7 @@ bool HasCharFoldingToAscii(std::string_view t) {
       ++i;
       continue;
     }
-    UChar32 cp;
-    int32_t k = 0;
-    U8_NEXT(p + i, k, static_cast<int32_t>(std::min<size_t>(n - i, 4)), cp);
-    i += static_cast<size_t>(k);
+    const int32_t cp = DecodeUtf8(t, i);
     if (cp >= 0 && std::binary_search(table.chars.begin(), table.chars.end(), cp)) return true;
   }
   return false;
@@ -249,13 +238,7 @@ inline int64_t CheckedWhole(const StoreColumn& c, int64_t v) {
 }
 
 // Rounds halves to even, as the run time's whole-number conversions do.
-int64_t WholeOf(const StoreColumn& c, double d) {
-  if (!std::isfinite(d)) Raise(err::Overflow);
-  const double r = std::nearbyint(d);
-  // 2^63 is exactly representable; anything at or beyond it does not fit.
-  if (r < -9223372036854775808.0 || r >= 9223372036854775808.0) Raise(err::Overflow);
-  return CheckedWhole(c, static_cast<int64_t>(r));
-}
+int64_t WholeOf(const StoreColumn& c, double d) { return RoundToWhole(d, c.Lo, c.Hi); }
 
 void PutWhole(StoreColumn& c, uint32_t row, int64_t v) {
   switch (c.Kind) {
@@ -286,15 +269,6 @@ size_t CodePoints(std::string_view s) {
   size_t n = 0;
   for (unsigned char ch : s) n += (ch & 0xC0) != 0x80;
   return n;
-}
-
-// Numbers handed over as text by a backend use "." whatever the regional settings.
-bool ParsePlainNumber(std::string_view t, double& out) {
-  t = Trim(t);
-  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-  if (t.empty()) return false;
-  auto r = std::from_chars(t.data(), t.data() + t.size(), out);
-  return r.ec == std::errc() && r.ptr == t.data() + t.size();
 }
 
 void SetNull(StoreColumn& c, uint32_t row, bool null) {
@@ -367,6 +341,9 @@ std::vector<ColumnInfo> RowStore::ColumnInfos() const {
 }
 
 int32_t RowStore::IndexOf(std::string_view name) const {
+  // Callers mostly spell a name as the column does: a byte comparison finds it without folding.
+  for (size_t i = 0; i < Columns.size(); ++i)
+    if (Columns[i].Info.Name == name) return static_cast<int32_t>(i);
   for (size_t i = 0; i < Columns.size(); ++i)
     if (EqualsNoCase(Columns[i].Info.Name, name)) return static_cast<int32_t>(i);
   return -1;
@@ -524,9 +501,10 @@ void RowStore::PutInteger(StoreColumn& c, int64_t v) {
       c.Set<float>(row, static_cast<float>(v));
       break;
     case StoreKind::Double:
-    case StoreKind::Date:
       c.Set<double>(row, static_cast<double>(v));
       break;
+    case StoreKind::Date:
+      return PutSerial(c, static_cast<double>(v));
     case StoreKind::Text:
     case StoreKind::Binary: {
       char buf[24];
@@ -556,9 +534,10 @@ void RowStore::PutReal(StoreColumn& c, double v) {
       c.Set<float>(row, static_cast<float>(v));
       break;
     case StoreKind::Double:
-    case StoreKind::Date:
       c.Set<double>(row, v);
       break;
+    case StoreKind::Date:
+      return PutSerial(c, v);
     case StoreKind::Text:
     case StoreKind::Binary:
       StoreText(c, row, NumberText(v));
@@ -582,7 +561,8 @@ void RowStore::PutText(StoreColumn& c, std::string_view v) {
       break;
     default: {
       double d;
-      if (!ParsePlainNumber(v, d)) d = ParseNumber(v);  // regional form, else 13
+      // Backends write numbers with "."; else the regional form, else 13.
+      if (!ReadPlainNumber(v, d)) d = ParseNumber(v);
       if (IsWholeKind(c.Kind)) {
         int64_t whole;
         const std::string_view t = Trim(v);
@@ -608,6 +588,7 @@ void RowStore::PutDate(StoreColumn& c, Date v) {
   const uint32_t row = Rows - 1;
   switch (c.Kind) {
     case StoreKind::Date:
+      return PutSerial(c, v.Serial());
     case StoreKind::Double:
       c.Set<double>(row, v.Serial());
       break;
@@ -619,6 +600,13 @@ void RowStore::PutDate(StoreColumn& c, Date v) {
       PutReal(c, v.Serial());
       return;
   }
+  ClearNull(c, row);
+}
+
+void RowStore::PutSerial(StoreColumn& c, double serial) {
+  if (!Date::InRange(serial)) return PutNull(c);
+  const uint32_t row = Rows - 1;
+  c.Set<double>(row, serial);
   ClearNull(c, row);
 }
 

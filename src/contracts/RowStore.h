@@ -131,7 +131,7 @@ struct StoreColumn {
   PodArray<uint32_t> Offsets;    // text: where row r's length prefix starts in Arena
   TextArena Arena;               // text: varint length, then the bytes, per value
   bool AllAscii = true;          // every text stored so far is 7-bit
-  bool FoldSafe = true;    // no text holds a character whose case folding holds ASCII (see below)
+  bool FoldSafe = true;    // no text holds a character whose case folding is ASCII (see below)
   bool Ordered = true;     // row texts lie in the arena in row order (none was rewritten)
   int64_t Lo = 0, Hi = 0;  // whole-number columns: the range the type code accepts
 
@@ -168,9 +168,8 @@ struct StoreColumn {
   double NumberAt(uint32_t row) const;
 };
 
-// Whether `t` holds a character whose full case folding contains an ASCII character (the long s,
-// the Kelvin sign, sharp s, ligatures...). Text without one can match an ASCII value, ignoring
-// case, only in its own ASCII bytes.
+// Whether `t` holds a character whose case folding is an ASCII character (the long s, the Kelvin
+// sign). Text without one can match an ASCII value, ignoring case, only in its own ASCII bytes.
 bool HasCharFoldingToAscii(std::string_view t);
 
 // Whether every byte of `s` is 7-bit (checked eight bytes at a time).
@@ -224,6 +223,9 @@ struct RowStore {
   void PutText(StoreColumn& c, std::string_view v);
   void PutDate(StoreColumn& c, Date v);
   void PutBoolean(StoreColumn& c, bool v);
+  // A date column's serial; one outside the date range (Date::InRange) is stored as Null, the
+  // rule for dates from a database. Text that does not read as a date fails with 13 instead.
+  void PutSerial(StoreColumn& c, double serial);
 
   // Frees the spare capacity of every column (after a bulk load).
   void Compact();

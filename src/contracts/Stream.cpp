@@ -9,6 +9,7 @@ void Stream::Write(std::string_view data) {
   if (at + data.size() > bytes_.size()) bytes_.resize(at + data.size());
   std::copy(data.begin(), data.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(at));
   position_ += static_cast<int64_t>(data.size());
+  savedAt_ = -1;
 }
 
 std::string Stream::Read(int64_t count) {

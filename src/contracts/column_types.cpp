@@ -199,18 +199,6 @@ bool ReadTime(std::string_view s, size_t& i, int maxHourDigits, int32_t& h, int3
   return m < 60 && sec < 60;
 }
 
-// Days from 1899-12-30 to year-month-day of the proleptic Gregorian calendar.
-int64_t SerialDays(int32_t y, int32_t m, int32_t d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468 + 25569;  // 1970-01-01 is day 25569
-}
-
-bool LeapYear(int32_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
 // The plain forms "YYYY-M[M]-D[D]" and the same with " HH:MM:SS" (dates from 1900 on), read
 // without the general parser. False when the text has another form or is not a valid date; the
 // general parser then decides.
@@ -244,17 +232,14 @@ bool PlainDateText(std::string_view s, ValueKind kind, Date& out) {
     };
     if (!two(h, ':') || !two(mi, ':') || !two(sec, 0)) return false;
   }
-  static constexpr uint8_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (y < 1900 || mo < 1 || mo > 12 || d < 1 || d > kDays[mo - 1] + (mo == 2 && LeapYear(y)) ||
-      h > 23 || mi > 59 || sec > 59)
-    return false;
+  if (y < 1900 || !Date::Valid(y, mo, d, h, mi, sec)) return false;
   if (kind == ValueKind::Time)
     out = Date((h * 3600.0 + mi * 60.0 + sec) / 86400.0);
   else if (kind == ValueKind::Date || !hasTime)
-    out = Date(static_cast<double>(SerialDays(y, mo, d)));
+    out = Date(static_cast<double>(CivilDays(y, mo, d)));
   else
     out =
-        Date(static_cast<double>(SerialDays(y, mo, d)) + (h * 3600.0 + mi * 60.0 + sec) / 86400.0);
+        Date(static_cast<double>(CivilDays(y, mo, d)) + (h * 3600.0 + mi * 60.0 + sec) / 86400.0);
   return true;
 }
 

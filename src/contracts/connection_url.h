@@ -2,7 +2,9 @@
 // The parts of a connection URL:
 //   sqlite:FILE   sqlite::memory:
 //   mariadb://[user[:password]@]host[:port]/[database][?socket=PATH]
-// User, password, database and socket may be percent-encoded (%40 for "@").
+// User, password, database and socket may be percent-encoded (%40 for "@"). The user part ends
+// at the last "@", so a password needs no encoding but for "%"; an "@" in the database name or
+// the socket path must be encoded.
 #include <cstdint>
 #include <optional>
 #include <string>

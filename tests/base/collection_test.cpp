@@ -11,7 +11,7 @@ namespace {
 
 using test::FailureOf;
 
-TEST(Collection, KeysIgnoreLetterCaseInFullUnicode) {
+TEST(Collection, KeysIgnoreLetterCaseInAllOfUnicode) {
   Collection<int> c;
   c.Add(1, "codigo");
   c.Add(2, "AÑO");
@@ -19,13 +19,14 @@ TEST(Collection, KeysIgnoreLetterCaseInFullUnicode) {
   struct Case {
     const char* key;
     int expected;
-  } cases[] = {{"CODIGO", 1}, {"Codigo", 1}, {"año", 2}, {"aÑo", 2}, {"STRASSE", 3}};
+  } cases[] = {{"CODIGO", 1}, {"Codigo", 1}, {"año", 2}, {"aÑo", 2}, {"STRAẞE", 3}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.key);
     EXPECT_TRUE(c.Exists(k.key));
     EXPECT_EQ(c.Item(std::string_view(k.key)), k.expected);
   }
   EXPECT_FALSE(c.Exists("ano"));
+  EXPECT_FALSE(c.Exists("STRASSE"));  // simple case folding: ß is not ss
 }
 
 TEST(Collection, FailureNumbers) {

@@ -78,6 +78,57 @@ TEST(LeadingNumber, IgnoresTheRegionalSeparator) {
   EXPECT_DOUBLE_EQ(Val("2,5"), 2);
 }
 
+// A number too small to hold reads as zero, keeping its sign; one too large is no number
+// (overflow 6 where the conversion can fail).
+TEST(NumberReading, UnderflowIsZeroAndOverflowFails) {
+  struct Case {
+    const char* text;
+    bool negative;
+  } zeros[] = {{"1e-400", false}, {"-1e-400", true}, {"2E-999", false},
+               {"0.000001e-320", false}, {"-123.4e-99999999999999999999", true}};
+  for (const Case& c : zeros) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Val(c.text), 0.0);
+    EXPECT_EQ(std::signbit(Val(c.text)), c.negative);
+    EXPECT_EQ(ToDouble(Variant(c.text)), 0.0);
+    EXPECT_EQ(std::signbit(ToDouble(Variant(c.text))), c.negative);
+    EXPECT_EQ(ToSingle(Variant(c.text)), 0.0f);
+    EXPECT_EQ(ToInt32(Variant(c.text)), 0);
+    double d = 1;
+    EXPECT_TRUE(ReadPlainNumber(c.text, d));
+    EXPECT_EQ(d, 0.0);
+  }
+  for (const char* big : {"1e400", "-2E999", "100000e99999999999999999999"}) {
+    SCOPED_TRACE(big);
+    EXPECT_EQ(FailureOf([&] { ToDouble(Variant(big)); }), err::Overflow);
+    double d = 0;
+    EXPECT_FALSE(ReadPlainNumber(big, d));
+  }
+  EXPECT_EQ(Val("1e400"), HUGE_VAL);  // Val never fails
+  EXPECT_EQ(Val("-1e400"), -HUGE_VAL);
+}
+
+// The plain number reader of backend texts and criteria literals: "." whatever the region.
+TEST(NumberReading, PlainNumbers) {
+  RegionalScope scope(Spanish());
+  struct Case {
+    const char* text;
+    bool ok;
+    double value;
+  } cases[] = {{"2.5", true, 2.5},  {"+3", true, 3},      {"-0.25e2", true, -25},
+               {" 7 ", true, 7},    {"2,5", false, 0},    {"", false, 0},
+               {"+", false, 0},     {"1e", false, 0},     {"0x10", false, 0},
+               {"inf", false, 0},   {"nan", false, 0},    {"1 2", false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    double d = 0;
+    EXPECT_EQ(ReadPlainNumber(c.text, d), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(d, c.value);
+    }
+  }
+}
+
 TEST(TextToNumber, UsesTheRegionalSeparator) {
   struct Case {
     const char* sep;
@@ -257,6 +308,16 @@ TEST(Dates, SerialsAndRanges) {
   EXPECT_DOUBLE_EQ(ToDate(Variant(45000.5)).Serial(), 45000.5);
   EXPECT_EQ(FailureOf([] { ToDate(Variant(1e10)); }), err::Overflow);
   EXPECT_EQ(FailureOf([] { Date::FromParts(10000, 1, 1); }), err::Overflow);
+  // The range of serials, and what a serial outside it shows (never undefined behaviour).
+  EXPECT_TRUE(Date::InRange(Date::FromParts(100, 1, 1).Serial()));
+  EXPECT_TRUE(Date::InRange(Date::FromParts(9999, 12, 31, 23, 59, 59).Serial()));
+  for (double bad : {-657435.0, 2958466.0, 1e300, -1e300, 9e18, HUGE_VAL, double(NAN)}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(Date::InRange(bad));
+    EXPECT_EQ(FailureOf([&] { ToDate(Variant(bad)); }), err::Overflow);
+    const CivilDateTime c = Date(bad).Parts();
+    EXPECT_TRUE(Date::Valid(c.year, c.month, c.day, c.hour, c.minute, c.second));
+  }
   // 23:59:59.6 rounds into the next day, not to 24:00:00.
   const CivilDateTime p = Date(1.0 - 0.4 / 86400).Parts();
   EXPECT_EQ(p.day, 31);

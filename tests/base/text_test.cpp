@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace lum {
 namespace {
 
@@ -27,7 +29,7 @@ TEST(Text, CaseMappingIsFullUnicode) {
 
 TEST(Text, ComparisonIgnoringCase) {
   EXPECT_TRUE(EqualsNoCase("CÓDIGO", "código"));
-  EXPECT_TRUE(EqualsNoCase("STRASSE", "straße"));
+  EXPECT_FALSE(EqualsNoCase("STRASSE", "straße"));  // simple folding: one code point to one
   EXPECT_FALSE(EqualsNoCase("codigo", "código"));
   EXPECT_FALSE(EqualsNoCase("ab", "abc"));
   EXPECT_EQ(CompareNoCase("apple", "BANANA"), -1);
@@ -55,6 +57,59 @@ TEST(Text, SplitOnTheNotSignCodePoint) {
   const auto limited = Split("a;b;c;d", ";", 3);
   ASSERT_EQ(limited.size(), 3u);
   EXPECT_EQ(limited[2], "c;d");
+}
+
+// Simple case folding, one code point to one, on tricky letters; bytes that are not UTF-8 are
+// kept as they are.
+TEST(Text, FoldingIsSimpleCaseFolding) {
+  struct Case {
+    const char* in;
+    const char* folded;
+  } cases[] = {
+      {"Straße", "straße"},   {"STRASSE", "strasse"}, {"STRAẞE", "straße"},
+      {"ǅ", "ǆ"},             {"Ǆ", "ǆ"},             {"ΣΑΣ", "σασ"},
+      {"σας", "σασ"},         {"İ", "İ"},             {"ı", "ı"},
+      {"\u212A", "k"},        {"ſ", "s"},             {"ﬀ", "ﬀ"},
+      {"Ω", "ω"},             {"\xC3(x\xFF", "\xC3(x\xFF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(FoldCase(c.in), c.folded);
+    std::string buffer;
+    EXPECT_EQ(FoldCaseInto(c.in, buffer), c.folded);
+    EXPECT_TRUE(EqualsNoCase(c.in, c.folded));
+    EXPECT_EQ(CompareNoCase(c.in, c.folded), 0);
+  }
+  EXPECT_LT(CompareNoCase("Ábaco", "ÁBACOS"), 0);
+  EXPECT_GT(CompareNoCase("ábaco", "ABEJA"), 0);  // by code point: á after b
+  EXPECT_GT(CompareNoCase("\xFF", "\U0010FFFF"), 0);  // bytes that are not UTF-8 sort last
+}
+
+TEST(Text, Utf8DecodingAndEncoding) {
+  struct Case {
+    const char* in;
+    std::vector<int32_t> codePoints;  // -1 for a byte that does not start a valid sequence
+  } cases[] = {
+      {"añ€😀", {'a', 0xF1, 0x20AC, 0x1F600}},
+      {"\xC3", {-1}},
+      {"\xC0\xAFz", {-1, -1, 'z'}},
+      {"\xED\xA0\x80", {-1, -1, -1}},
+      {"\xF4\x90\x80\x80", {-1, -1, -1, -1}},
+      {"\xE2\x82", {-1, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    const std::string_view s = c.in;
+    std::vector<int32_t> got;
+    for (size_t i = 0; i < s.size();) got.push_back(DecodeUtf8(s, i));
+    EXPECT_EQ(got, c.codePoints);
+  }
+  for (char32_t cp : {U'a', U'\u00F1', U'\u20AC', U'\U0001F600'}) {
+    const std::string bytes = Utf8(cp);
+    size_t i = 0;
+    EXPECT_EQ(DecodeUtf8(bytes, i), static_cast<int32_t>(cp));
+    EXPECT_EQ(i, bytes.size());
+  }
 }
 
 TEST(Text, Utf8Validity) {

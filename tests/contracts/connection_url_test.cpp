@@ -84,6 +84,53 @@ TEST(ConnectionOpen, UnreachableServerFailsWithTheClientsMessage) {
   }
 }
 
+// Whatever a password holds, unencoded, no piece of it reaches a failure text: neither the
+// URL reader's nor the client's (port 1 on the loopback address refuses at once).
+TEST(ConnectionOpen, NoPieceOfAPasswordReachesAFailureText) {
+  struct Case {
+    const char* url;
+    int32_t number;
+  } cases[] = {
+      {"mariadb://lum:S3cret?PW99@127.0.0.1:1/db", err::ProviderError},
+      {"mariadb://lum:S3cret?socket=PW99@127.0.0.1:1/db", err::ProviderError},
+      {"mariadb://lum:S3cret?PW99@127.0.0.1:1/db?socket=/tmp/none.sock", err::ProviderError},
+      {"mariadb://lum:S3cret/PW99@127.0.0.1:1/db", err::ProviderError},
+      {"mariadb://lum:S3cret@PW99@127.0.0.1:1/db", err::ProviderError},
+      {"mariadb://lum:S3cret#PW99@127.0.0.1:1/db", err::ProviderError},
+      {"mariadb://lum:S3cret:PW99@127.0.0.1:1/db", err::ProviderError},
+      {"mariadb://lum:S3cret&PW99=x@127.0.0.1:1/db", err::ProviderError},
+      {"mariadb://lum:S3cret[PW99]@127.0.0.1:1/db", err::ProviderError},
+      {"mariadb://lum:S3cret?PW99@127.0.0.1:1/db?ssl=1", err::BadArguments},
+      {"mariadb://lum:S3cret?PW99@127.0.0.1:1", err::BadArguments},
+      {"mariadb://lum:S3cret?PW99@127.0.0.1:x/db", err::BadArguments},
+      {"mariadb://lum:S3cret?PW99@h o/db", err::BadArguments},
+      {"mariadb://lum:S3cret%zzPW99@127.0.0.1:1/db", err::BadArguments},
+      {"mariadb://lum:S3cret%00PW99@127.0.0.1:1/db", err::BadArguments},
+      {"mariadb://lum:S3cret?PW99@/db", err::BadArguments},
+      {"mariadb://lum:S3cret?PW99@[::1/db", err::BadArguments},
+      {"mysql://lum:S3cret?PW99/@127.0.0.1:1/db/x", err::BadArguments},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    try {
+      Connection::Open(c.url);
+      ADD_FAILURE() << "connected";
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.Number(), c.number) << f.Description();
+      EXPECT_FALSE(f.Description().empty());
+      for (const char* piece : {"S3cret", "PW99"})
+        EXPECT_EQ(f.Description().find(piece), std::string::npos) << f.Description();
+    }
+  }
+  // The user part ends at the last "@": everything before it is the user and the password.
+  const ConnectionUrl u = ParseConnectionUrl("mariadb://lum:S3c/r?t@PW99@127.0.0.1:1/db");
+  EXPECT_EQ(u.User, "lum");
+  EXPECT_EQ(u.Password, "S3c/r?t@PW99");
+  EXPECT_EQ(u.Host, "127.0.0.1");
+  EXPECT_EQ(u.Port, 1);
+  EXPECT_EQ(u.Database, "db");
+}
+
 TEST(ConnectionOpen, SqliteFileThatCannotBeOpenedFails) {
   try {
     Connection::Open("sqlite:/nonexistent-folder/x/y.db");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "lumapp/contracts/Recordset.h"
+#include "support/Failures.h"
 
 namespace lum {
 namespace {
@@ -43,6 +44,25 @@ TEST(CriteriaLiterals, EveryWrittenValueSelectsExactlyItsRow) {
     ASSERT_FALSE(rs.Eof());
     EXPECT_EQ(rs.Value("Nombre Largo").Text(), texts[i]);
   }
+}
+
+// A name the brackets cannot hold (one with "]") is refused: written as it is it would end its
+// brackets early and turn the rest of the name into criteria.
+TEST(CriteriaLiterals, ColumnNamesTheBracketsCannotHoldAreRefused) {
+  for (const char* name : {"a] <> NULL OR [a", "]", "x]"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(test::FailureOf([&] { CriteriaColumn(name); }), err::BadArguments);
+  }
+  Recordset rs;
+  rs.Fields().Append("a [1 (x)", adVarChar, 10);
+  rs.Fields().Append("ñandú", adInteger);
+  rs.Open();
+  rs.AddNew();
+  rs.Value("a [1 (x)", "v");
+  rs.Value("ñandú", int32_t{3});
+  EXPECT_EQ(CriteriaColumn("a [1 (x)"), "[a [1 (x)]");
+  rs.Filter(CriteriaColumn("a [1 (x)") + " = 'v' AND " + CriteriaColumn("ñandú") + " = 3");
+  EXPECT_EQ(rs.RecordCount(), 1);
 }
 
 }  // namespace

@@ -70,12 +70,16 @@ TEST(CriteriaLike, PatternsMatchWithoutRegardToCase) {
       {"__", "ñu", true},
       {"%ñand%", "ÑANDÚ", true},
       {"%ÑANDÚ", "el ñandú", true},
-      {"%straße%", "STRASSE", true},  // full case folding: ß is ss
-      {"%STRASSE%", "straße", true},
-      {"%ss%", "Maße", true},  // an ASCII value found only in the folded text
-      {"maSS%", "Maße", true},
+      {"%straße%", "STRASSE", false},  // simple case folding: ß stays one letter
+      {"%STRASSE%", "straße", false},
+      {"%STRAẞE%", "straße", true},  // capital sharp s folds to ß
+      {"%ss%", "Maße", false},
+      {"%ss%", "Maſs", true},  // an ASCII value found only in the folded text (long s)
+      {"maSS%", "Maſſ", true},
       {"%kelvin", "\u212Aelvin", true},  // the Kelvin sign folds to k
-      {"%fin%", "\uFB01n", true},        // the fi ligature
+      {"%fin%", "\uFB01n", false},       // the fi ligature stays one letter
+      {"_", "\u212A", true},             // one character, whatever its bytes
+      {"__x", "\xFF\xFEx", true},         // bytes that are not UTF-8 count one each
       {"%x%", "ñandú", false},
       {"%and%", "ñandú", true},
       {"%σ%", "ΟΔΟΣ", true},
@@ -105,7 +109,8 @@ TEST(CriteriaCompare, TextComparesFoldedBytes) {
       {"T < 'b'", "B", false},      {"T <= 'b'", "B", true},
       {"T > 'ab'", "AB", false},    {"T > 'ab'", "ABC", true},
       {"T >= 'ab'", "aB", true},    {"T = 'ÁRBOL'", "árbol", true},
-      {"T > 'a'", "ñ", true},       {"T = 'straße'", "STRASSE", true},
+      {"T > 'a'", "ñ", true},       {"T = 'straße'", "STRASSE", false},
+      {"T = 'ǆ'", "ǅ", true},       {"T <> 'σ'", "ς", false},
       {"T = '5'", "5", true},       {"T = 5", "5", true},
   };
   for (const auto& c : cases) {

@@ -3,9 +3,11 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "lumapp/base/Failure.h"
 #include "lumapp/contracts/companions/cLectorRecursos.h"
@@ -121,6 +123,40 @@ TEST_F(LectorRecursos, AFolderIsNotAText) {
 TEST_F(LectorRecursos, LinksInsideTheBasePathAreFollowed) {
   fs::create_symlink(root / "app" / "FACTURA.cfg", root / "app" / "forms" / "alias.cfg");
   EXPECT_EQ(lector.Texto("forms/alias.cfg"), "[GENERAL]\nFormPrg=FACT\n");
+}
+
+// What was opened is checked, not the name: a name flipped over and over between a file inside
+// the base path and a link to a file outside it never reads the outside file.
+TEST_F(LectorRecursos, ALinkSwappedInWhileReadingIsNeverFollowedOut) {
+  const fs::path app = root / "app";
+  std::atomic<bool> stop{false};
+  std::atomic<int> flips{0};
+  Write(app / "x.cfg", "inside");
+  std::thread swapper([&] {
+    std::error_code ec;
+    do {
+      Write(app / ".file", "inside");
+      fs::rename(app / ".file", app / "x.cfg", ec);
+      fs::create_symlink(root / "secreto.txt", app / ".link", ec);
+      fs::rename(app / ".link", app / "x.cfg", ec);
+      ++flips;
+    } while (!stop);
+  });
+  int outside = 0, other = 0;
+  for (int i = 0; i < 20000; ++i) {
+    try {
+      const std::string text = lector.Texto("x.cfg");
+      if (text == "outside") ++outside;
+      if (text != "outside" && text != "inside") ++other;
+    } catch (const Failure& f) {
+      if (f.Number() != err::InvalidArgument) ++other;  // refused: its file lies outside
+    }
+  }
+  stop = true;
+  swapper.join();
+  EXPECT_GT(flips, 0);
+  EXPECT_EQ(outside, 0);
+  EXPECT_EQ(other, 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "contracts/sqlite/SqliteFunctions.h"
 #include "lumapp/base/Failure.h"
 #include "lumapp/contracts/AdoEnums.h"
+#include "lumapp/contracts/Connection.h"
 
 namespace lum::sqlite {
 namespace {
@@ -21,16 +22,18 @@ TEST(TranslateMysql, RewritesTheDialectOutsideLiteralsAndComments) {
       {"SELECT 'tab\\tnl\\n' AS x", "SELECT 'tab\tnl\n' AS x"},
       {"SELECT 'a\\0b' AS x", "SELECT (CAST(X'610062' AS TEXT)) AS x"},
       {"SELECT 'x\\%y' AS x", "SELECT 'x\\%y' AS x"},
-      {"SELECT * FROM 04_cuentas", "SELECT * FROM \"04_cuentas\""},
-      {"SELECT c.1e5x FROM t c", "SELECT c.\"1e5x\" FROM t c"},
+      {"SELECT * FROM 04_cuentas", "SELECT * FROM `04_cuentas`"},
+      {"SELECT c.1e5x FROM t c", "SELECT c.`1e5x` FROM t c"},
       {"SELECT 1e5, 1.5e-3, 0x1F, .5", "SELECT 1e5, 1.5e-3, 0x1F, .5"},
-      {"SELECT `my col` FROM `t``x`", "SELECT \"my col\" FROM \"t`x\""},
+      {"SELECT `my col` FROM `t``x`", "SELECT `my col` FROM `t``x`"},
       {"SELECT a FROM t WHERE !(c.FormEspecifico)",
        "SELECT a FROM t WHERE (NOT (c.FormEspecifico))"},
       {"SELECT a FROM t WHERE !x = 1", "SELECT a FROM t WHERE (NOT x) = 1"},
       {"SELECT a FROM t WHERE !f(x, y) AND !!b",
        "SELECT a FROM t WHERE (NOT f(x, y)) AND (NOT (NOT b))"},
       {"SELECT a FROM t WHERE a != 1", "SELECT a FROM t WHERE a != 1"},
+      {"SELECT a FROM t WHERE !-x = 1 AND !~!y AND 2 - -z",
+       "SELECT a FROM t WHERE (NOT -x) = 1 AND (NOT ~(NOT y)) AND 2 - -z"},
       {"SELECT a FROM t WHERE a || b && c", "SELECT a FROM t WHERE a  OR  b  AND  c"},
       {"SELECT a FROM t WHERE a <=> NULL", "SELECT a FROM t WHERE a  IS  NULL"},
       {"SELECT IF(a, 1, 2) AS v FROM t", "SELECT iif(a, 1, 2) AS v FROM t"},
@@ -142,6 +145,69 @@ TEST(TranslateMysql, RefusesWhatCannotBeRead) {
     }
   }
   EXPECT_EQ(TranslateMysql("  -- only a comment\n;").Sql, "");
+}
+
+// Deep input takes no deeper a stack and no longer than its length warrants: the negations
+// and parentheses are matched without recursion. SQLite itself then refuses an expression past
+// its depth limit (1000) with a failure, not a crash.
+class IgnoredRows : public RowSink {
+  void Columns(std::vector<ColumnInfo>) override {}
+  void BeginRow() override {}
+  void Null() override {}
+  void Integer(int64_t) override {}
+  void Real(double) override {}
+  void Text(std::string_view) override {}
+  void DateTime(Date) override {}
+  void Boolean(bool) override {}
+  void EndRow() override {}
+};
+
+TEST(TranslateMysql, DeepNestingIsTranslatedWithoutRecursion) {
+  constexpr size_t kDepth = 100000;
+  auto count = [](const std::string& s, std::string_view what) {
+    size_t n = 0;
+    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + what.size()))
+      ++n;
+    return n;
+  };
+  const std::string bangs(kDepth, '!');
+  std::string parens;
+  for (size_t i = 0; i < kDepth; ++i) parens += "!(";
+  parens += "1" + std::string(kDepth, ')');
+  for (const std::string& expr : {bangs + "1", parens}) {
+    const std::string sql = TranslateMysql("SELECT " + expr + " AS v").Sql;
+    EXPECT_EQ(sql.rfind("SELECT (NOT ", 0), 0u);
+    EXPECT_EQ(count(sql, "(NOT "), kDepth);
+    EXPECT_EQ(count(sql, ")"), kDepth * (expr == parens ? 2 : 1));
+  }
+  struct Bad {
+    std::string sql;
+    const char* why;
+  } bad[] = {
+      {"SELECT " + bangs, "without an operand"},
+      {"SELECT !" + std::string(kDepth, '(') + "1", "Unbalanced parentheses"},
+  };
+  for (const auto& b : bad) {
+    SCOPED_TRACE(b.why);
+    try {
+      TranslateMysql(b.sql);
+      ADD_FAILURE() << "accepted";
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.Number(), err::ProviderError);
+      EXPECT_NE(f.Description().find(b.why), std::string::npos) << f.Description();
+    }
+  }
+  auto cn = Connection::Open("sqlite::memory:");
+  for (const std::string& expr : {bangs + "1", parens}) {
+    try {
+      IgnoredRows sink;
+      cn->Query("SELECT " + expr, sink);
+      ADD_FAILURE() << "SQLite ran an expression " << kDepth << " deep";
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.Number(), err::ProviderError);
+      EXPECT_FALSE(f.Description().empty());
+    }
+  }
 }
 
 TEST(NoCaseComparison, FoldsUnicodeAndIgnoresTrailingBlanks) {

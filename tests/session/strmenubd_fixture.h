@@ -1,6 +1,6 @@
 #pragma once
 // A small permissions catalogue (formularios, usuariosform, modulosprog) and the rows StrMenuBD
-// must list from it, shared by the SQLite and MariaDB tests.
+// must list from it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,37 +13,20 @@
 
 namespace lum::test {
 
-// `nocase` is the clause that makes a text column compare without regard to letter case on the
-// backend (" COLLATE NOCASE" on SQLite; MariaDB's default collation already does).
-inline void BuildPermissionsCatalogue(Connection& cn, const std::string& nocase) {
-  const std::string t = nocase;
+// Text columns compare without regard to letter case on both backends (MariaDB's default
+// collation, SQLite's NOCASE that the dialect translation adds).
+inline void BuildPermissionsCatalogue(Connection& cn) {
   for (const char* table : {"usuariosform", "formularios", "modulosprog"})
     cn.Execute(std::string("DROP TABLE IF EXISTS ") + table);
-  cn.Execute("CREATE TABLE modulosprog (IdMod VARCHAR(10)" + t +
-             " PRIMARY KEY, "
-             "NombreModulo VARCHAR(40)" +
-             t + ")");
-  cn.Execute("CREATE TABLE formularios (IdForm VARCHAR(10)" + t +
-             " PRIMARY KEY, "
-             "Titulo VARCHAR(60)" +
-             t + ", Filtro VARCHAR(100)" + t +
-             ", "
-             "SePuedeAgregar TINYINT(1), SePuedeModificar TINYINT(1), SePuedeEliminar TINYINT(1), "
-             "ObjetoSQL VARCHAR(60)" +
-             t + ", Tipo_Obj_SQL VARCHAR(10)" + t +
-             ", "
-             "Modulo VARCHAR(10)" +
-             t + ", FormPRG VARCHAR(20)" + t +
-             ", "
-             "ContextoAyuda INTEGER)");
+  cn.Execute("CREATE TABLE modulosprog (IdMod VARCHAR(10) PRIMARY KEY, NombreModulo VARCHAR(40))");
   cn.Execute(
-      "CREATE TABLE usuariosform (IdPermiso INTEGER PRIMARY KEY, "
-      "CodForm VARCHAR(10)" +
-      t + ", CodUser VARCHAR(40)" + t +
-      ", "
-      "Filtro VARCHAR(100)" +
-      t +
-      ", VER TINYINT(1), INSERTAR TINYINT(1), "
+      "CREATE TABLE formularios (IdForm VARCHAR(10) PRIMARY KEY, Titulo VARCHAR(60), "
+      "Filtro VARCHAR(100), SePuedeAgregar TINYINT(1), SePuedeModificar TINYINT(1), "
+      "SePuedeEliminar TINYINT(1), ObjetoSQL VARCHAR(60), Tipo_Obj_SQL VARCHAR(10), "
+      "Modulo VARCHAR(10), FormPRG VARCHAR(20), ContextoAyuda INTEGER)");
+  cn.Execute(
+      "CREATE TABLE usuariosform (IdPermiso INTEGER PRIMARY KEY, CodForm VARCHAR(10), "
+      "CodUser VARCHAR(40), Filtro VARCHAR(100), VER TINYINT(1), INSERTAR TINYINT(1), "
       "EDITAR TINYINT(1), ELIMINAR TINYINT(1))");
   cn.Execute("INSERT INTO modulosprog VALUES ('VEN', 'Ventas'), ('INV', 'Inventario')");
   cn.Execute(

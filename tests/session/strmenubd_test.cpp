@@ -1,14 +1,11 @@
-// StrMenuBD: the permission statement of the session's user, its exact text, the user literal,
-// and its rows on SQLite.
+// StrMenuBD: the permission statement of the session's user, its exact text and the user
+// literal (its rows on both backends: strmenubd_db_test.cpp).
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "lumapp/contracts/Connection.h"
-#include "lumapp/contracts/Recordset.h"
 #include "lumapp/session/cAplicacion.h"
 #include "lumapp/state/SessionState.h"
-#include "session/strmenubd_fixture.h"
 
 namespace lum {
 namespace {
@@ -65,28 +62,6 @@ TEST_F(StrMenuBD, UnwritableUserNameGivesEmptyText) {
   cAplicacion app;
   app.NombreUsuario("bad\xC3\x28");  // not UTF-8: the literal writer refuses it
   EXPECT_EQ(app.StrMenuBD(), "");
-}
-
-TEST_F(StrMenuBD, ListsTheUsersPermissionsOnSqlite) {
-  auto cn = Connection::Open("sqlite::memory:");
-  test::BuildPermissionsCatalogue(*cn, " COLLATE NOCASE");
-  cAplicacion app;
-  app.CN(cn);
-  app.NombreUsuario("O'Brien");
-  auto rs = std::make_shared<Recordset>();
-  rs->Open(app.StrMenuBD(), app.CN());
-  test::ExpectOBrienRows(*rs);
-}
-
-TEST_F(StrMenuBD, UserWithoutPermissionsGetsNoRows) {
-  auto cn = Connection::Open("sqlite::memory:");
-  test::BuildPermissionsCatalogue(*cn, " COLLATE NOCASE");
-  cAplicacion app;
-  app.NombreUsuario("nadie' OR '1'='1");
-  auto rs = std::make_shared<Recordset>();
-  rs->Open(app.StrMenuBD(), cn);
-  EXPECT_EQ(rs->RecordCount(), 0);
-  EXPECT_EQ(rs->Fields().Count(), static_cast<int32_t>(test::PermissionColumns().size()));
 }
 
 }  // namespace

@@ -30,6 +30,14 @@ bool ToBoolean(const Variant& v);
 Date ToDate(const Variant& v);
 std::string ToText(const Variant& v);  // the ordinary text form; Null fails with 94
 
+// A number too small to hold (1e-400) reads as zero with its sign, in every reader below and in
+// Val; one too large fails with overflow (6), and Val gives it as an infinity.
+
+// The plain form in which backends and criteria write numbers: an optional sign, digits with one
+// "." whatever the regional settings, an optional exponent; blanks around it. False for any other
+// text and for a number too large.
+bool ReadPlainNumber(std::string_view text, double& out);
+
 // Text parsers underneath (type mismatch 13 when the text is not of the kind).
 double ParseNumber(std::string_view text);
 bool ParseBoolean(std::string_view text);
@@ -37,6 +45,7 @@ bool ParseBoolean(std::string_view text);
 Date ParseDate(std::string_view text);
 
 // Rounds halves to the even neighbour and checks the range (overflow 6).
+int64_t RoundToWhole(double d, int64_t lo, int64_t hi);
 uint8_t RoundToByte(double d);
 int16_t RoundToInt16(double d);
 int32_t RoundToInt32(double d);

@@ -1,6 +1,12 @@
 #pragma once
 // A civil date and time of day without a time zone, kept as VB keeps it: days since 1899-12-30 with
 // the time of day as the fraction. Day 0 with a time is "a time alone"; a whole day is "a date alone".
+//
+// Dates lie between the years 100 and 9999 (InRange). Every way into a Date from outside checks
+// that range: the conversions fail with overflow (6), a saved recordset holding another serial is
+// damaged (3001), and a value a database holds outside it loads into a recordset as Null (a
+// database may store any number in a date column: SQLite stores what it is given, and MySQL's
+// zero date is no date either).
 #include <cstdint>
 #include <compare>
 
@@ -11,6 +17,9 @@ struct CivilDateTime {
   int32_t hour = 0, minute = 0, second = 0;
 };
 
+// Days from 1899-12-30 (day 0) to a civil date of the proleptic Gregorian calendar.
+int64_t CivilDays(int64_t year, int64_t month, int64_t day);
+
 class Date {
  public:
   constexpr Date() = default;
@@ -20,9 +29,17 @@ class Date {
                         int32_t minute = 0, int32_t second = 0);
   static bool Valid(int32_t year, int32_t month, int32_t day, int32_t hour = 0, int32_t minute = 0,
                     int32_t second = 0);
+  // Whether a serial is a date of years 100 to 9999 (false for NaN and the infinities).
+  static constexpr bool InRange(double serial) {
+    return serial >= kMinSerial && serial < kMaxSerial;
+  }
+  static constexpr double kMinSerial = -657434.0;  // 0100-01-01
+  static constexpr double kMaxSerial = 2958466.0;  // 10000-01-01, the first serial past the range
 
   constexpr double Serial() const { return serial_; }
-  CivilDateTime Parts() const;  // rounded to the second
+  // Rounded to the second. A serial outside the range gives the parts of the nearest end of the
+  // range (day 0 for NaN), so that no serial ever gives an impossible date.
+  CivilDateTime Parts() const;
   bool HasTime() const;         // a time of day other than 00:00:00
   bool HasDate() const;         // a day other than day 0 (1899-12-30)
 

@@ -1,22 +1,75 @@
 #pragma once
-// Text helpers on UTF-8: case mapping and comparisons ignoring case (ICU, full Unicode), blank
-// trimming, splitting on a code point.
+// Text helpers on UTF-8: decoding, case mapping (ICU, full Unicode), comparisons ignoring case,
+// blank trimming, splitting on a code point.
+//
+// Every comparison the library makes ignoring letter case (recordset Filter and Find, the pick
+// list, keyed collections, SQLite's NOCASE collation and LIKE) follows one rule: Unicode simple
+// case folding, one code point to one ("Straße" and "STRASSE" differ, "ǅ" equals "ǆ", final and
+// other sigma are equal, "İ" equals neither "i" nor "I"). A byte that does not begin a valid
+// UTF-8 sequence stands for itself: it equals only the same byte.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace lum {
 
-std::string Upper(std::string_view s);
-std::string Lower(std::string_view s);
-std::string FoldCase(std::string_view s);  // full case folding: the key form of a text
-// Folds `s` into `buffer`, whose capacity is reused (a loop over many texts allocates nothing once
-// it has grown), and points `folded` at the result. False when `s` is not valid UTF-8.
-bool FoldCaseInto(std::string_view s, std::string& buffer, std::string_view& folded);
-bool EqualsNoCase(std::string_view a, std::string_view b);
-int CompareNoCase(std::string_view a, std::string_view b);  // <0, 0, >0
+// The code point that starts at s[i], moving i past it; -1 (moving i by one byte) when s[i] does
+// not begin a well-formed sequence (truncated, overlong, a surrogate, beyond U+10FFFF).
+inline int32_t DecodeUtf8(std::string_view s, size_t& i) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const unsigned char b = p[i];
+  if (b < 0x80) return ++i, b;
+  size_t len;
+  int32_t cp;
+  if (b >= 0xC2 && b <= 0xDF)
+    len = 2, cp = b & 0x1F;
+  else if (b >= 0xE0 && b <= 0xEF)
+    len = 3, cp = b & 0x0F;
+  else if (b >= 0xF0 && b <= 0xF4)
+    len = 4, cp = b & 0x07;
+  else
+    return ++i, -1;
+  if (s.size() - i < len) return ++i, -1;
+  for (size_t k = 1; k < len; ++k) {
+    const unsigned char c = p[i + k];
+    if ((c & 0xC0) != 0x80) return ++i, -1;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+      (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+    return ++i, -1;
+  i += len;
+  return cp;
+}
+// Writes the UTF-8 bytes of a code point (at most 4) to `out`; returns how many.
+size_t EncodeUtf8(char32_t cp, char* out);
+std::string Utf8(char32_t cp);  // fails with 5 for what is not a code point
 bool IsAscii(std::string_view s);
 bool IsValidUtf8(std::string_view s);
+
+// Upper and lower case: full Unicode mappings ("straße" upper-cases to "STRASSE").
+std::string Upper(std::string_view s);
+std::string Lower(std::string_view s);
+
+// Simple case folding of one code point.
+char32_t FoldCodePoint(char32_t cp);
+// The code point at s[i] folded, moving i past it; a byte that is not UTF-8 gives 0x110000 plus
+// the byte, so that it equals only itself and sorts after every code point.
+inline int32_t NextFolded(std::string_view s, size_t& i) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  if (b < 0x80) return ++i, (b >= 'A' && b <= 'Z') ? b + 32 : b;
+  const int32_t cp = DecodeUtf8(s, i);
+  return cp < 0 ? 0x110000 + b : static_cast<int32_t>(FoldCodePoint(static_cast<char32_t>(cp)));
+}
+// The key form of a text: every code point folded, bytes that are not UTF-8 kept as they are.
+std::string FoldCase(std::string_view s);
+// The same into `buffer`, whose capacity is reused (a loop over many texts allocates nothing once
+// it has grown); the result views the buffer.
+std::string_view FoldCaseInto(std::string_view s, std::string& buffer);
+bool EqualsNoCase(std::string_view a, std::string_view b);
+int CompareNoCase(std::string_view a, std::string_view b);  // <0, 0, >0 by folded code points
 
 // Trimming removes blanks (U+0020) only.
 std::string_view Trim(std::string_view s);
@@ -29,6 +82,5 @@ std::vector<std::string> Split(std::string_view s, char32_t sep);
 std::vector<std::string> Split(std::string_view s, std::string_view sep, int limit = -1);
 
 inline constexpr char32_t kNot = U'\u00AC';  // "¬", the separator of field lines
-std::string Utf8(char32_t cp);
 
 }  // namespace lum

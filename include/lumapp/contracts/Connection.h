@@ -4,6 +4,11 @@
 //   mariadb://user[:password]@host[:port]/database[?socket=PATH]
 // The password comes from the URL or from the environment variable LUM_DB_PASSWORD; it is never
 // logged and never appears in a failure text. Statements are in the MySQL dialect on every backend.
+//
+// A statement text is run whole or not at all. One statement per text: several are refused on
+// both backends (the SQLite translation refuses them; the MariaDB connection is opened without
+// multi-statement support, so the server refuses them), and nothing of them runs. A NUL byte is
+// allowed inside a text literal only; anywhere else the text is refused before it runs.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -14,7 +14,8 @@ std::string CriteriaText(std::string_view text);
 std::string CriteriaNumber(double number);
 // #year-month-day hh:mm:ss#
 std::string CriteriaDate(Date date);
-// A column name: bare when it is a plain word, else between brackets.
+// A column name: bare when it is a plain word, else between brackets. A name holding "]" cannot
+// be written between brackets and fails with 3001.
 std::string CriteriaColumn(std::string_view name);
 
 }  // namespace lum

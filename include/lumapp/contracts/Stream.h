@@ -23,17 +23,28 @@ class Stream : public Object {
   void Write(std::string_view data);
   // Reads up to `count` bytes from the position (all the rest when count < 0).
   std::string Read(int64_t count = -1);
-  void SetEOS() { bytes_.resize(static_cast<size_t>(position_)); }
+  void SetEOS() {
+    bytes_.resize(static_cast<size_t>(position_));
+    savedAt_ = -1;
+  }
 
   const std::string& Bytes() const { return bytes_; }
   void Bytes(std::string data) {
     bytes_ = std::move(data);
     position_ = 0;
+    savedAt_ = -1;
   }
+
+  // Where the recordset that Recordset::Save wrote last begins, or -1 once anything else has
+  // changed the bytes. Recordset::Open(stream) reads from there when nothing is left at the
+  // position, so that Open straight after Save reads the saved rows (ADO's pattern).
+  int64_t SavedAt() const { return savedAt_; }
+  void SavedAt(int64_t at) { savedAt_ = at; }
 
  private:
   std::string bytes_;
   int64_t position_ = 0;
+  int64_t savedAt_ = -1;
   bool open_ = true;
 };
 

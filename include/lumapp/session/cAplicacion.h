@@ -52,6 +52,15 @@ class cAplicacion : public Object {
   // The statement that lists every form permission of the user NombreUsuario, "" when it cannot
   // be built (a user name that is not valid UTF-8).
   std::string StrMenuBD() const;
+  // Builds the forms recordset of NombreUsuario from the permission statement run on CN, makes it
+  // the session's FormsRS and returns it. One row per permission row, with the columns CodForm,
+  // IdItem (the permission id as text), Titulo, NombreModulo, NombreRpt (""), DistinguirTE
+  // (False), Usos (""), FiltroUF, the master rights PermitirADD/EDIT/DELETE and the detail rights
+  // PermitirADDS/EDITS/DELETES, taken from the user's row of the detail form (the form whose
+  // ObjetoSQL is the master's NomDet) or, without one, the master's own. Fails as the statements
+  // do; no connection fails with 3709.
+  RecordsetPtr CargarFormsRS();
+
   // Fixed catalogue statements over formularios and campos (each ends with a blank).
   Variant SqlForms() const;
   Variant SqlCampos() const;

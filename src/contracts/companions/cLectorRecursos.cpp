@@ -1,8 +1,11 @@
 #include "lumapp/contracts/companions/cLectorRecursos.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -18,6 +21,21 @@ namespace {
   Raise(err::InvalidArgument,
         "The resource name \"" + std::string(nombre) + "\" is refused: " + why);
 }
+
+// Closes a file descriptor when it goes.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
 
 // True when `p` is `base` or lies below it (both absolute and normalised).
 bool Below(const fs::path& base, const fs::path& p) {
@@ -46,26 +64,37 @@ std::string cLectorRecursos::Texto(std::string_view Nombre) const {
   std::error_code ec;
   const fs::path base = fs::weakly_canonical(fs::absolute(RutaBase.empty() ? "." : RutaBase), ec);
   if (ec) Raise(err::PathFileAccess, "The base path \"" + RutaBase + "\" cannot be resolved");
-  // Resolves links too: a link below the base path that points elsewhere is refused.
-  const fs::path file = fs::weakly_canonical(base / rel, ec);
-  if (ec)
-    Raise(err::PathFileAccess,
-          "The resource \"" + std::string(Nombre) + "\" cannot be resolved: " + ec.message());
-  if (!Below(base, file)) Refuse(Nombre, "its file lies outside the base path");
+  auto unreadable = [&](const std::string& why) {
+    Raise(err::PathFileAccess, "The resource \"" + std::string(Nombre) + "\" " + why);
+  };
 
-  const auto status = fs::status(file, ec);
-  if (ec || status.type() == fs::file_type::not_found) return {};
-  if (status.type() != fs::file_type::regular)
-    Raise(err::PathFileAccess, "The resource \"" + std::string(Nombre) + "\" is not a file");
+  // Opened once (without waiting on a FIFO), then what was opened is checked: a link swapped in
+  // after any check of the name could not lead outside the base path.
+  const Descriptor fd(::open((base / rel).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (fd.get() < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return {};
+    unreadable("cannot be read: " + std::generic_category().message(errno));
+  }
+  // The kernel's name of the open file: absolute, every link resolved.
+  const fs::path opened = fs::read_symlink("/proc/self/fd/" + std::to_string(fd.get()), ec);
+  if (ec) unreadable("cannot be checked: " + ec.message());
+  if (!Below(base, opened)) Refuse(Nombre, "its file lies outside the base path");
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) unreadable("cannot be read");
+  if (!S_ISREG(st.st_mode)) unreadable("is not a file");
 
-  std::ifstream in(file, std::ios::binary);
-  if (!in)
-    Raise(err::PathFileAccess, "The resource \"" + std::string(Nombre) + "\" cannot be read");
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad())
-    Raise(err::PathFileAccess, "The resource \"" + std::string(Nombre) + "\" cannot be read");
-  std::string text = std::move(content).str();
+  std::string text;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n > 0) {
+      text.append(buffer, static_cast<size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      unreadable("cannot be read");
+    }
+  }
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
   return text;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "contracts/column_types.h"
+#include "contracts/mysql_tokens.h"
 #include "lumapp/base/Failure.h"
 #include "lumapp/contracts/AdoEnums.h"
 
@@ -220,6 +221,7 @@ void MariadbConnection::Fail() {
 
 int64_t MariadbConnection::Execute(std::string_view sql) {
   if (!mysql_) Raise(err::ObjectClosed);
+  db::RefuseNulOutsideLiterals(sql);
   if (mysql_real_query(mysql_, sql.data(), sql.size()) != 0) Fail();
   // A statement that returns rows: read and drop them.
   if (mysql_field_count(mysql_) > 0) {
@@ -236,6 +238,7 @@ int64_t MariadbConnection::Execute(std::string_view sql) {
 
 void MariadbConnection::Query(std::string_view sql, RowSink& sink) {
   if (!mysql_) Raise(err::ObjectClosed);
+  db::RefuseNulOutsideLiterals(sql);
   if (mysql_real_query(mysql_, sql.data(), sql.size()) != 0) Fail();
   if (mysql_field_count(mysql_) == 0) {
     sink.Columns({});

@@ -3,33 +3,18 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "contracts/mysql_tokens.h"
 #include "lumapp/base/Failure.h"
-#include "lumapp/base/Text.h"
 #include "lumapp/contracts/AdoEnums.h"
 
 namespace lum::sqlite {
 
 namespace {
 
-enum class Tk { Space, Comment, String, QuotedIdent, Ident, Number, Hex, Variable, Op };
-
-struct Token {
-  Tk kind;
-  std::string_view text;  // as written
-  std::string value;      // decoded: literal bytes, quoted name, variable name
-};
+using db::Tk;
+using db::Token;
 
 [[noreturn]] void Refuse(const std::string& what) { Raise(err::ProviderError, what); }
-
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool IsIdentChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsDigit(c) || c == '_' || c == '$' ||
-         static_cast<unsigned char>(c) >= 0x80;
-}
 
 bool EqNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -44,187 +29,6 @@ bool EqNoCase(std::string_view a, std::string_view b) {
 
 bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && EqNoCase(s.substr(s.size() - suffix.size()), suffix);
-}
-
-// A MySQL quoted literal starting at s[i] (the quote); `i` ends after the closing quote.
-std::string ReadQuoted(std::string_view s, size_t& i, bool escapes) {
-  const char q = s[i++];
-  std::string v;
-  while (true) {
-    if (i >= s.size()) {
-      Refuse(q == '`' ? "Unterminated quoted name in the statement"
-                      : "Unterminated text literal in the statement");
-    }
-    const char c = s[i];
-    if (c == q) {
-      if (i + 1 < s.size() && s[i + 1] == q) {
-        v += q;
-        i += 2;
-        continue;
-      }
-      ++i;
-      return v;
-    }
-    if (c == '\\' && escapes && i + 1 < s.size()) {
-      const char e = s[i + 1];
-      i += 2;
-      switch (e) {
-        case '0':
-          v += '\0';
-          break;
-        case 'b':
-          v += '\b';
-          break;
-        case 'n':
-          v += '\n';
-          break;
-        case 'r':
-          v += '\r';
-          break;
-        case 't':
-          v += '\t';
-          break;
-        case 'Z':
-          v += '\x1A';
-          break;
-        // These two keep their backslash, so that LIKE still sees an escaped wildcard.
-        case '%':
-          v += "\\%";
-          break;
-        case '_':
-          v += "\\_";
-          break;
-        default:
-          v += e;
-      }
-      continue;
-    }
-    v += c;
-    ++i;
-  }
-}
-
-std::vector<Token> Tokenize(std::string_view s) {
-  std::vector<Token> t;
-  size_t i = 0;
-  auto lastSignificant = [&]() -> const Token* {
-    for (auto it = t.rbegin(); it != t.rend(); ++it)
-      if (it->kind != Tk::Space && it->kind != Tk::Comment) return &*it;
-    return nullptr;
-  };
-  while (i < s.size()) {
-    const size_t start = i;
-    const char c = s[i];
-    auto push = [&](Tk k, std::string value = {}) {
-      t.push_back(Token{k, s.substr(start, i - start), std::move(value)});
-    };
-    if (IsSpace(c)) {
-      while (i < s.size() && IsSpace(s[i])) ++i;
-      push(Tk::Space);
-    } else if (c == '#' || (c == '-' && i + 1 < s.size() && s[i + 1] == '-' &&
-                            (i + 2 >= s.size() || static_cast<unsigned char>(s[i + 2]) <= ' '))) {
-      while (i < s.size() && s[i] != '\n') ++i;
-      push(Tk::Comment);
-    } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
-      const size_t end = s.find("*/", i + 2);
-      if (end == std::string_view::npos) Refuse("Unterminated comment in the statement");
-      i = end + 2;
-      push(Tk::Comment);
-    } else if (c == '\'' || c == '"') {
-      std::string v = ReadQuoted(s, i, true);
-      push(Tk::String, std::move(v));
-    } else if (c == '`') {
-      std::string v = ReadQuoted(s, i, false);
-      push(Tk::QuotedIdent, std::move(v));
-    } else if (c == '@') {
-      ++i;
-      if (i < s.size() && s[i] == '@') {
-        // A server variable (@@sql_mode): left as written; this backend has none.
-        ++i;
-        while (i < s.size() && (IsIdentChar(s[i]) || s[i] == '.')) ++i;
-        push(Tk::Op);
-      } else if (i < s.size() && (s[i] == '\'' || s[i] == '"' || s[i] == '`')) {
-        std::string v = ReadQuoted(s, i, s[i] != '`');
-        push(Tk::Variable, FoldCase(v));
-      } else {
-        while (i < s.size() && IsIdentChar(s[i])) ++i;
-        if (i == start + 1) {
-          push(Tk::Op);
-        } else {
-          push(Tk::Variable, FoldCase(s.substr(start + 1, i - start - 1)));
-        }
-      }
-    } else if (IsDigit(c) || (c == '.' && i + 1 < s.size() && IsDigit(s[i + 1]) && [&] {
-                 const Token* p = lastSignificant();
-                 return !(p &&
-                          (p->kind == Tk::Ident || p->kind == Tk::QuotedIdent || p->text == ")"));
-               }())) {
-      size_t j = i;
-      while (j < s.size() && IsIdentChar(s[j])) ++j;
-      std::string_view run = s.substr(i, j - i);
-      auto exponentAt = [&](size_t k) {  // e[+-]digits at s[k]
-        if (k >= s.size() || (s[k] != 'e' && s[k] != 'E')) return size_t(0);
-        size_t m = k + 1;
-        if (m < s.size() && (s[m] == '+' || s[m] == '-')) ++m;
-        if (m >= s.size() || !IsDigit(s[m])) return size_t(0);
-        while (m < s.size() && IsDigit(s[m])) ++m;
-        return m;
-      };
-      const bool allDigits = std::all_of(run.begin(), run.end(), IsDigit);
-      if (allDigits) {
-        i = j;
-        if (i < s.size() && s[i] == '.') {
-          ++i;
-          while (i < s.size() && IsDigit(s[i])) ++i;
-        }
-        if (size_t e = exponentAt(i)) i = e;
-        push(Tk::Number);
-      } else {
-        // 1e5, 1e-5, 0x1F are numbers; any other run that begins with a digit is a name.
-        size_t d = i;
-        while (d < s.size() && IsDigit(s[d])) ++d;
-        size_t e = exponentAt(d);
-        if (e != 0 && (e >= j || !IsIdentChar(s[e]))) {
-          i = e;
-          push(Tk::Number);
-        } else if (run.size() > 2 && run[0] == '0' && (run[1] == 'x') &&
-                   std::all_of(run.begin() + 2, run.end(), IsHexDigit)) {
-          i = j;
-          push(Tk::Number);
-        } else {
-          i = j;
-          push(Tk::Ident);
-        }
-      }
-    } else if (IsIdentChar(c)) {
-      while (i < s.size() && IsIdentChar(s[i])) ++i;
-      std::string_view run = s.substr(start, i - start);
-      if (i < s.size() && s[i] == '\'' && (run == "x" || run == "X")) {
-        const size_t end = s.find('\'', i + 1);
-        if (end == std::string_view::npos) Refuse("Unterminated text literal in the statement");
-        i = end + 1;
-        push(Tk::Hex);
-      } else if (i < s.size() && s[i] == '\'' && (run == "n" || run == "N")) {
-        std::string v = ReadQuoted(s, i, true);
-        push(Tk::String, std::move(v));
-      } else {
-        push(Tk::Ident);
-      }
-    } else {
-      static constexpr std::string_view kOps[] = {"<=>", "<=", ">=", "<>", "!=", "||",
-                                                  "&&",  "<<", ">>", ":=", "=="};
-      size_t len = 1;
-      for (auto op : kOps) {
-        if (s.substr(i, op.size()) == op) {
-          len = op.size();
-          break;
-        }
-      }
-      i += len;
-      push(Tk::Op);
-    }
-  }
-  return t;
 }
 
 std::string SqliteLiteral(const std::string& v) {
@@ -246,23 +50,41 @@ std::string SqliteLiteral(const std::string& v) {
   return out + "'";
 }
 
-std::string DoubleQuoted(std::string_view name) {
-  std::string out = "\"";
+// `q` around `name`, a `q` inside doubled.
+std::string Quoted(std::string_view name, char q) {
+  std::string out(1, q);
   for (char c : name) {
-    if (c == '"') out += '"';
+    if (c == q) out += q;
     out += c;
   }
-  return out + "\"";
+  return out + q;
 }
+
+// A name in a statement. Backquotes, never double quotes: SQLite reads an unknown name in double
+// quotes as a text, so a misspelt column would give its own name instead of failing.
+std::string QuotedName(std::string_view name) { return Quoted(name, '`'); }
+// An alias after AS, which SQLite always reads as a name.
+std::string QuotedAlias(std::string_view name) { return Quoted(name, '"'); }
 
 class Translator {
  public:
-  explicit Translator(std::string_view sql) : tokens_(Tokenize(sql)) {
+  explicit Translator(std::string_view sql) : tokens_(db::TokenizeMysql(sql)) {
     out_.resize(tokens_.size());
     after_.resize(tokens_.size());
     for (size_t i = 0; i < tokens_.size(); ++i) {
       out_[i] = std::string(tokens_[i].text);
       if (tokens_[i].kind != Tk::Space && tokens_[i].kind != Tk::Comment) sig_.push_back(i);
+    }
+    // Every "(" and its ")", found once: nothing below walks a nesting again.
+    match_.assign(sig_.size(), kNone);
+    std::vector<size_t> open;
+    for (size_t k = 0; k < sig_.size(); ++k) {
+      if (IsOp(k, "(")) {
+        open.push_back(k);
+      } else if (IsOp(k, ")") && !open.empty()) {
+        match_[open.back()] = k;
+        open.pop_back();
+      }
     }
   }
 
@@ -325,10 +147,10 @@ class Translator {
           out_[i] = SqliteLiteral(t.value);
           break;
         case Tk::QuotedIdent:
-          out_[i] = DoubleQuoted(t.value);
+          out_[i] = QuotedName(t.value);
           break;
         case Tk::Ident:
-          if (IsDigit(t.text[0])) out_[i] = DoubleQuoted(t.text);
+          if (t.text[0] >= '0' && t.text[0] <= '9') out_[i] = QuotedName(t.text);
           break;
         case Tk::Comment:
           if (t.text[0] == '#') out_[i] = "--" + std::string(t.text.substr(1));
@@ -367,18 +189,18 @@ class Translator {
   }
 
   size_t Matching(size_t open) const {
-    int depth = 0;
-    for (size_t k = open; k < sig_.size(); ++k) {
-      if (IsOp(k, "(")) ++depth;
-      if (IsOp(k, ")") && --depth == 0) return k;
-    }
-    Refuse("Unbalanced parentheses in the statement");
+    if (match_[open] == kNone) Refuse("Unbalanced parentheses in the statement");
+    return match_[open];
   }
 
-  // The last significant position of the operand that begins at `k`.
+  bool IsPrefixOp(size_t k) const {
+    return IsOp(k, "!") || IsOp(k, "-") || IsOp(k, "+") || IsOp(k, "~");
+  }
+
+  // The last significant position of the operand that begins at `k`, which is not a prefix
+  // operator (Negations walks those).
   size_t OperandEnd(size_t k) const {
     if (k >= sig_.size()) Refuse("\"!\" without an operand in the statement");
-    if (IsOp(k, "!") || IsOp(k, "-") || IsOp(k, "+") || IsOp(k, "~")) return OperandEnd(k + 1);
     if (IsOp(k, "(")) return Matching(k);
     if (Tok(k).kind == Tk::Ident || Tok(k).kind == Tk::QuotedIdent) {
       size_t p = k;
@@ -392,11 +214,19 @@ class Translator {
     return k;
   }
 
-  // MySQL's "!" binds tighter than NOT: !a = 1 is (NOT a) = 1.
+  // MySQL's "!" binds tighter than NOT: !a = 1 is (NOT a) = 1. Right to left, so that a run of
+  // prefix operators (!!-x) looks for its operand once: linear in the length of the text.
   void Negations() {
-    for (size_t k = 0; k < sig_.size(); ++k) {
+    size_t operand = sig_.size();  // the first position after k that is no prefix operator
+    size_t end = kNone;            // the end of that operand, once a "!" needed it
+    for (size_t k = sig_.size(); k-- > 0;) {
+      if (!IsPrefixOp(k)) {
+        operand = k;
+        end = kNone;
+        continue;
+      }
       if (!IsOp(k, "!")) continue;
-      const size_t end = OperandEnd(k + 1);
+      if (end == kNone) end = OperandEnd(operand);
       out_[sig_[k]] = "(NOT ";
       after_[sig_[end]] += ")";
     }
@@ -634,7 +464,7 @@ class Translator {
       if (Join(sig_[first], sig_[last] + 1) == written) return;
       name = std::string(written);
     }
-    after_[sig_[last]] += " AS " + DoubleQuoted(name);
+    after_[sig_[last]] += " AS " + QuotedAlias(name);
   }
 
   std::string Join(size_t from, size_t to) const {
@@ -652,8 +482,11 @@ class Translator {
     return s;
   }
 
+  static constexpr size_t kNone = ~size_t(0);
+
   std::vector<Token> tokens_;
   std::vector<size_t> sig_;
+  std::vector<size_t> match_;  // per significant position: its ")" for a "(", else kNone
   std::vector<std::string> out_;
   std::vector<std::string> after_;
 };

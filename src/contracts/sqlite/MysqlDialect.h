@@ -2,7 +2,8 @@
 // Turns one statement of the MySQL dialect into SQLite's, token by token: literals and comments
 // are read whole and never rewritten inside. What changes:
 //   'it\'s' "text"      -> 'it''s' 'text'   (MySQL escapes decoded; NUL kept through a blob cast)
-//   `name`  04_cuentas  -> "name" "04_cuentas"
+//   `name`  04_cuentas  -> `name` `04_cuentas`  (never "...": SQLite reads an unknown
+//                                               double-quoted name as a text)
 //   !x  &&  ||  <=>     -> (NOT x)  AND  OR  IS
 //   @name               -> ?N, bound by the connection from its remembered variables
 //   IF(  ISNULL(        -> iif(  lum_isnull(
@@ -27,8 +28,9 @@ struct Translation {
   bool NoOp = false;  // SET NAMES and the like: nothing to do on this backend
 };
 
-// Fails with lum::err::ProviderError for an unterminated literal or comment, and for more than
-// one statement in the text.
+// Fails with lum::err::ProviderError for an unterminated literal or comment, a NUL byte outside a
+// text literal, unbalanced parentheses after "!", and more than one statement in the text. Runs
+// in time and stack linear in the text, however deep its nesting.
 Translation TranslateMysql(std::string_view mysql);
 
 }  // namespace lum::sqlite

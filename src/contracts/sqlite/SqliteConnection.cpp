@@ -151,9 +151,19 @@ void SqliteConnection::Close() {
 
 sqlite3_stmt* SqliteConnection::Prepare(const Translation& tr) {
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v3(db_, tr.Sql.data(), static_cast<int>(tr.Sql.size()), 0, &st, nullptr) !=
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v3(db_, tr.Sql.data(), static_cast<int>(tr.Sql.size()), 0, &st, &tail) !=
       SQLITE_OK) {
     Fail(db_);
+  }
+  // SQLite compiles the first statement of a text and stops at a NUL byte: whatever it left
+  // unread would silently not run. The translation never leaves any; this makes sure of it.
+  const char* end = tr.Sql.data() + tr.Sql.size();
+  while (tail && tail < end && (*tail == ' ' || *tail == '\t' || *tail == '\n' || *tail == '\r'))
+    ++tail;
+  if (tail != end) {
+    sqlite3_finalize(st);
+    Raise(err::ProviderError, "The statement was not read whole; nothing was run");
   }
   // Unset variables stay unbound, which reads as Null.
   for (size_t i = 0; st && i < tr.Variables.size(); ++i) {

@@ -1,62 +1,34 @@
 #include "contracts/sqlite/SqliteFunctions.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "lumapp/base/Date.h"
 #include "lumapp/base/Regional.h"
+#include "lumapp/base/Text.h"
 
 namespace lum::sqlite {
 
 namespace {
-
-// The next code point of s at i, case-folded; bytes that are not UTF-8 stand for themselves
-// above the Unicode range, so they compare equal only to the same byte.
-inline int32_t NextFolded(const uint8_t* s, int32_t& i, int32_t n) {
-  const uint8_t b = s[i];
-  if (b < 0x80) {
-    ++i;
-    return (b >= 'A' && b <= 'Z') ? b + 32 : b;
-  }
-  UChar32 c;
-  const int32_t at = i;
-  U8_NEXT(s, i, n, c);
-  if (c < 0) {
-    i = at + 1;
-    return 0x110000 + b;
-  }
-  return static_cast<int32_t>(u_foldCase(c, U_FOLD_CASE_DEFAULT));
-}
-
-std::string_view RTrimBlanks(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
 
 int CollateNoCase(void*, int na, const void* a, int nb, const void* b) {
   return CompareNoCasePadded(std::string_view(static_cast<const char*>(a), size_t(na)),
                              std::string_view(static_cast<const char*>(b), size_t(nb)));
 }
 
-// A LIKE pattern compiled once per statement: folded code points, -1 for %, -2 for _.
+// A LIKE pattern compiled once per statement: folded code points (NextFolded's), -1 for %, -2
+// for _.
 using Compiled = std::vector<int32_t>;
 
 Compiled Compile(std::string_view pattern, char32_t escape) {
   Compiled out;
-  const auto* p = reinterpret_cast<const uint8_t*>(pattern.data());
-  const int32_t n = static_cast<int32_t>(pattern.size());
-  int32_t i = 0;
-  while (i < n) {
-    int32_t at = i;
-    UChar32 raw;
-    U8_NEXT(p, at, n, raw);
-    if (raw >= 0 && static_cast<char32_t>(raw) == escape && at < n) {
+  for (size_t i = 0; i < pattern.size();) {
+    size_t at = i;
+    const int32_t raw = DecodeUtf8(pattern, at);
+    if (raw >= 0 && static_cast<char32_t>(raw) == escape && at < pattern.size()) {
       i = at;
-      out.push_back(NextFolded(p, i, n));
+      out.push_back(NextFolded(pattern, i));
       continue;
     }
     if (raw == '%') {
@@ -69,20 +41,18 @@ Compiled Compile(std::string_view pattern, char32_t escape) {
       i = at;
       continue;
     }
-    out.push_back(NextFolded(p, i, n));
+    out.push_back(NextFolded(pattern, i));
   }
   return out;
 }
 
 bool Match(const Compiled& pat, std::string_view text) {
-  const auto* t = reinterpret_cast<const uint8_t*>(text.data());
-  const int32_t tn = static_cast<int32_t>(text.size());
   const size_t pn = pat.size();
   size_t p = 0, star = SIZE_MAX;
-  int32_t ti = 0, starTi = 0;
-  while (ti < tn) {
-    int32_t next = ti;
-    const int32_t c = NextFolded(t, next, tn);
+  size_t ti = 0, starTi = 0;
+  while (ti < text.size()) {
+    size_t next = ti;
+    const int32_t c = NextFolded(text, next);
     if (p < pn && (pat[p] == -2 || pat[p] == c)) {
       ++p;
       ti = next;
@@ -91,7 +61,7 @@ bool Match(const Compiled& pat, std::string_view text) {
       starTi = ti;
     } else if (star != SIZE_MAX) {
       p = star + 1;
-      NextFolded(t, starTi, tn);
+      NextFolded(text, starTi);
       ti = starTi;
     } else {
       return false;
@@ -114,12 +84,10 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   }
   char32_t escape = U'\\';
   if (argc == 3) {
-    std::string_view e = TextArg(argv[2]);
-    const auto* p = reinterpret_cast<const uint8_t*>(e.data());
-    int32_t i = 0, n = static_cast<int32_t>(e.size());
-    UChar32 c = -1;
-    if (n > 0) U8_NEXT(p, i, n, c);
-    if (c < 0 || i != n) {
+    const std::string_view e = TextArg(argv[2]);
+    size_t i = 0;
+    const int32_t c = e.empty() ? -1 : DecodeUtf8(e, i);
+    if (c < 0 || i != e.size()) {
       sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
       return;
     }
@@ -180,20 +148,7 @@ void NowFunction(sqlite3_context* ctx, int, sqlite3_value**) {
 }  // namespace
 
 int CompareNoCasePadded(std::string_view a, std::string_view b) {
-  a = RTrimBlanks(a);
-  b = RTrimBlanks(b);
-  const auto* pa = reinterpret_cast<const uint8_t*>(a.data());
-  const auto* pb = reinterpret_cast<const uint8_t*>(b.data());
-  const int32_t na = static_cast<int32_t>(a.size()), nb = static_cast<int32_t>(b.size());
-  int32_t i = 0, j = 0;
-  while (i < na && j < nb) {
-    const int32_t ca = NextFolded(pa, i, na);
-    const int32_t cb = NextFolded(pb, j, nb);
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  if (i < na) return 1;
-  if (j < nb) return -1;
-  return 0;
+  return CompareNoCase(RTrim(a), RTrim(b));
 }
 
 bool LikeNoCase(std::string_view text, std::string_view pattern, char32_t escape) {

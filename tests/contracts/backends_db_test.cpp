@@ -11,6 +11,8 @@
 #include "lumapp/contracts/AdoEnums.h"
 #include "lumapp/contracts/Connection.h"
 #include "lumapp/contracts/SqlLiterals.h"
+#include "support/BackendTest.h"
+#include "support/Failures.h"
 
 namespace lum {
 namespace {
@@ -69,38 +71,11 @@ class Collector : public RowSink {
   }
 };
 
-bool MariadbRequired() {
-  const char* r = std::getenv("LUM_TEST_REQUIRE_MARIADB");
-  return r && std::string_view(r) == "1";
-}
-
-class Backends : public testing::TestWithParam<std::string> {
+class Backends : public test::BackendTest {
  protected:
-  void SetUp() override {
-    if (GetParam() == "sqlite") {
-      cn_ = Connection::Open("sqlite::memory:");
-    } else {
-      const char* url = std::getenv("LUM_TEST_MARIADB");
-      if (!url || !*url) {
-        if (MariadbRequired()) FAIL() << "LUM_TEST_MARIADB is not set";
-        GTEST_SKIP() << "no MariaDB server (LUM_TEST_MARIADB unset)";
-      }
-      cn_ = Connection::Open(url);
-    }
-    for (const char* t : {"lumconn_t", "lumconn_types", "04_lumconn", "lumconn_names"}) {
-      cn_->Execute(std::string("DROP TABLE IF EXISTS ") + t);
-    }
-  }
-  void TearDown() override {
-    if (!cn_ || !cn_->IsOpen()) return;
-    for (const char* t : {"lumconn_t", "lumconn_types", "04_lumconn", "lumconn_names"}) {
-      cn_->Execute(std::string("DROP TABLE IF EXISTS ") + t);
-    }
-  }
-
   Collector Query(const std::string& sql) {
     Collector c;
-    cn_->Query(sql, c);
+    cn->Query(sql, c);
     return c;
   }
   // The single value of a one-row, one-column query.
@@ -114,7 +89,7 @@ class Backends : public testing::TestWithParam<std::string> {
   int32_t FailureOf(const std::string& sql, std::string* description = nullptr) {
     try {
       Collector c;
-      cn_->Query(sql, c);
+      cn->Query(sql, c);
     } catch (const Failure& f) {
       if (description) *description = f.Description();
       return f.Number();
@@ -122,19 +97,18 @@ class Backends : public testing::TestWithParam<std::string> {
     return 0;
   }
 
-  ConnectionPtr cn_;
 };
 
 TEST_P(Backends, DeclaredColumnsMapToAdoTypesAndValues) {
-  cn_->Execute(
+  cn->Execute(
       "CREATE TABLE lumconn_types (id INT PRIMARY KEY, name VARCHAR(30), memo TEXT, qty INTEGER, "
       "price DOUBLE, amount DECIMAL(10,2), flag BOOLEAN, d DATE, dt DATETIME, tm TIME, code "
       "CHAR(3), big BIGINT)");
-  EXPECT_EQ(cn_->Execute("INSERT INTO lumconn_types VALUES (1, 'Ana', 'long text', 7, 2.5, "
+  EXPECT_EQ(cn->Execute("INSERT INTO lumconn_types VALUES (1, 'Ana', 'long text', 7, 2.5, "
                          "12.5, 1, '2024-02-29', '2024-02-29 13:45:10', '08:30:00', 'abc', "
                          "9007199254740993)"),
             1);
-  EXPECT_EQ(cn_->Execute("INSERT INTO lumconn_types (id) VALUES (2)"), 1);
+  EXPECT_EQ(cn->Execute("INSERT INTO lumconn_types (id) VALUES (2)"), 1);
   Collector c = Query("SELECT * FROM lumconn_types ORDER BY id");
   struct Want {
     const char* name;
@@ -182,15 +156,15 @@ TEST_P(Backends, DeclaredColumnsMapToAdoTypesAndValues) {
 }
 
 TEST_P(Backends, DecimalsReadBackWithTheirScale) {
-  cn_->Execute("CREATE TABLE lumconn_t (v DECIMAL(19,4))");
-  cn_->Execute("INSERT INTO lumconn_t VALUES (0), (12.5), (-3.25), (1234567.8901)");
+  cn->Execute("CREATE TABLE lumconn_t (v DECIMAL(19,4))");
+  cn->Execute("INSERT INTO lumconn_t VALUES (0), (12.5), (-3.25), (1234567.8901)");
   Collector c = Query("SELECT v FROM lumconn_t ORDER BY v");
   std::vector<Cell> got;
   for (auto& r : c.rows) got.push_back(r[0]);
   EXPECT_EQ(got, (std::vector<Cell>{std::string("-3.2500"), std::string("0.0000"),
                                     std::string("12.5000"), std::string("1234567.8901")}));
   // A column added later with a text default.
-  cn_->Execute("ALTER TABLE lumconn_t ADD COLUMN ValorST decimal(19,4) default '0.0000';");
+  cn->Execute("ALTER TABLE lumconn_t ADD COLUMN ValorST decimal(19,4) default '0.0000';");
   EXPECT_EQ(Scalar("SELECT ValorST FROM lumconn_t WHERE v = 12.5"), Cell(std::string("0.0000")));
 }
 
@@ -212,13 +186,13 @@ TEST_P(Backends, HostileTextsComeBackByteForByte) {
       "'); DROP TABLE lumconn_t; --",
       "",
   };
-  cn_->Execute("CREATE TABLE lumconn_t (id INT, v VARCHAR(60))");
+  cn->Execute("CREATE TABLE lumconn_t (id INT, v VARCHAR(60))");
   int id = 0;
   for (const std::string& v : values) {
     SCOPED_TRACE(testing::PrintToString(v));
     EXPECT_EQ(Scalar("SELECT " + SqlText(v) + " AS v"), Cell(v));
     ++id;
-    EXPECT_EQ(cn_->Execute("INSERT INTO lumconn_t VALUES (" + std::to_string(id) + ", " +
+    EXPECT_EQ(cn->Execute("INSERT INTO lumconn_t VALUES (" + std::to_string(id) + ", " +
                            SqlText(v) + ")"),
               1);
     EXPECT_EQ(Scalar("SELECT v FROM lumconn_t WHERE id = " + std::to_string(id)), Cell(v));
@@ -232,20 +206,20 @@ TEST_P(Backends, HostileTextsComeBackByteForByte) {
 }
 
 TEST_P(Backends, ExecuteReturnsTheAffectedRows) {
-  EXPECT_EQ(cn_->Execute("CREATE TABLE lumconn_t (id INT PRIMARY KEY, v VARCHAR(10))"), 0);
-  EXPECT_EQ(cn_->Execute("INSERT INTO lumconn_t VALUES (1, 'a'), (2, 'b'), (3, 'c')"), 3);
-  EXPECT_EQ(cn_->Execute("UPDATE lumconn_t SET v = 'x' WHERE id >= 2"), 2);
-  EXPECT_EQ(cn_->Execute("UPDATE lumconn_t SET v = 'x' WHERE id = 99"), 0);
-  EXPECT_EQ(cn_->Execute("DELETE FROM lumconn_t WHERE id = 1"), 1);
-  EXPECT_EQ(cn_->Execute("SELECT * FROM lumconn_t"), 0);
-  cn_->Execute("REPLACE INTO lumconn_t (id, v) VALUES (2, 'new')");
+  EXPECT_EQ(cn->Execute("CREATE TABLE lumconn_t (id INT PRIMARY KEY, v VARCHAR(10))"), 0);
+  EXPECT_EQ(cn->Execute("INSERT INTO lumconn_t VALUES (1, 'a'), (2, 'b'), (3, 'c')"), 3);
+  EXPECT_EQ(cn->Execute("UPDATE lumconn_t SET v = 'x' WHERE id >= 2"), 2);
+  EXPECT_EQ(cn->Execute("UPDATE lumconn_t SET v = 'x' WHERE id = 99"), 0);
+  EXPECT_EQ(cn->Execute("DELETE FROM lumconn_t WHERE id = 1"), 1);
+  EXPECT_EQ(cn->Execute("SELECT * FROM lumconn_t"), 0);
+  cn->Execute("REPLACE INTO lumconn_t (id, v) VALUES (2, 'new')");
   EXPECT_EQ(Scalar("SELECT v FROM lumconn_t WHERE id = 2"), Cell(std::string("new")));
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM lumconn_t"), Cell(int64_t(2)));
 }
 
 TEST_P(Backends, TextComparisonsIgnoreLetterCase) {
-  cn_->Execute("CREATE TABLE lumconn_names (id INT, name VARCHAR(30))");
-  cn_->Execute(
+  cn->Execute("CREATE TABLE lumconn_names (id INT, name VARCHAR(30))");
+  cn->Execute(
       "INSERT INTO lumconn_names VALUES (1, 'ÑANDÚ'), (2, 'b'), (3, 'C'), (4, 'a'), (5, 'Ñandú "
       "veloz'), (6, 'x_y'), (7, 'xzy')");
   struct Case {
@@ -271,10 +245,10 @@ TEST_P(Backends, TextComparisonsIgnoreLetterCase) {
 }
 
 TEST_P(Backends, SpeaksTheMysqlDialect) {
-  cn_->Execute(
+  cn->Execute(
       "CREATE TABLE 04_lumconn (Codigo VARCHAR(10), FormEspecifico BOOLEAN, "
       "OperacionST VARCHAR(5), IdxST INT, IndexC INT)");
-  cn_->Execute(
+  cn->Execute(
       "INSERT INTO 04_lumconn VALUES ('1105', 0, NULL, 5, 1), ('2205', 1, '', 6, 2), "
       "(\"3305\", 1, '3', 7, 3)");
   struct Case {
@@ -309,16 +283,16 @@ TEST_P(Backends, SpeaksTheMysqlDialect) {
 }
 
 TEST_P(Backends, ServerVariablesAreRememberedPerConnection) {
-  cn_->Execute("CREATE TABLE lumconn_t (IdxST INT, IndexC INT)");
-  cn_->Execute("INSERT INTO lumconn_t VALUES (10, 1)");
-  EXPECT_EQ(cn_->Execute("SET @StBD = -1"), 0);
+  cn->Execute("CREATE TABLE lumconn_t (IdxST INT, IndexC INT)");
+  cn->Execute("INSERT INTO lumconn_t VALUES (10, 1)");
+  EXPECT_EQ(cn->Execute("SET @StBD = -1"), 0);
   EXPECT_EQ(Scalar("SELECT IF(@StBD, IdxST, IndexC) AS IndexC FROM lumconn_t"), Cell(int64_t(10)));
-  cn_->Execute("SET @StBD = 0");
+  cn->Execute("SET @StBD = 0");
   EXPECT_EQ(Scalar("SELECT IF(@stbd, IdxST, IndexC) AS IndexC FROM lumconn_t"), Cell(int64_t(1)));
-  cn_->Execute("SET @a = 'x', @b = 'y'");
+  cn->Execute("SET @a = 'x', @b = 'y'");
   EXPECT_EQ(Scalar("SELECT CONCAT(@a, @b, @StBD) AS v"), Cell(std::string("xy0")));
   // A second connection has its own variables.
-  if (GetParam() == "sqlite") {
+  if (Backend() == "sqlite") {
     ConnectionPtr other = Connection::Open("sqlite::memory:");
     Collector c;
     other->Query("SELECT @a IS NULL AS v", c);
@@ -357,7 +331,7 @@ TEST_P(Backends, BadStatementsFailWithTheServersMessage) {
     EXPECT_NE(description.find(c.inMessage), std::string::npos) << description;
   }
   try {
-    cn_->Execute("INSERT INTO lumconn_missing VALUES (1)");
+    cn->Execute("INSERT INTO lumconn_missing VALUES (1)");
     FAIL() << "ran";
   } catch (const Failure& f) {
     EXPECT_EQ(f.Number(), err::ProviderError);
@@ -367,82 +341,94 @@ TEST_P(Backends, BadStatementsFailWithTheServersMessage) {
 }
 
 TEST_P(Backends, AClosedConnectionRefusesWork) {
-  cn_->Close();
-  EXPECT_FALSE(cn_->IsOpen());
+  cn->Close();
+  EXPECT_FALSE(cn->IsOpen());
   EXPECT_EQ(FailureOf("SELECT 1"), err::ObjectClosed);
   try {
-    cn_->Execute("SELECT 1");
+    cn->Execute("SELECT 1");
     FAIL();
   } catch (const Failure& f) {
     EXPECT_EQ(f.Number(), err::ObjectClosed);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, Backends, testing::Values("sqlite", "mariadb"),
-                         [](const testing::TestParamInfo<std::string>& p) { return p.param; });
-
-// Logins, against the server only.
-class MariadbLogin : public testing::Test {
- protected:
-  void SetUp() override {
-    const char* url = std::getenv("LUM_TEST_MARIADB");
-    if (!url || !*url) {
-      if (MariadbRequired()) FAIL() << "LUM_TEST_MARIADB is not set";
-      GTEST_SKIP() << "no MariaDB server (LUM_TEST_MARIADB unset)";
+// A statement text runs whole or not at all: a NUL byte outside a literal (where SQLite would
+// stop reading) and a second statement are refused before anything runs, by Execute and Query.
+TEST_P(Backends, TextsThatCannotRunWholeAreRefusedAndRunNothing) {
+  cn->Execute("CREATE TABLE lumconn_t (id INT, v VARCHAR(10))");
+  cn->Execute("INSERT INTO lumconn_t VALUES (1, 'a'), (2, 'b')");
+  using namespace std::string_literals;
+  struct Case {
+    std::string sql;
+    const char* inMessage;  // on both backends; "" where the server words it its own way
+  } cases[] = {
+      {"DELETE FROM lumconn_t \0 WHERE id = 1"s, "NUL"},
+      {"DELETE FROM lumconn_t WHERE id = 1\0"s, "NUL"},
+      {"DELETE FROM lumconn_t WHERE id = 1 \0 OR 1"s, "NUL"},
+      {"DELETE FROM lumconn_t -- \0\nWHERE id = 1"s, "NUL"},
+      {"DELETE FROM lumconn_t /* \0 */ WHERE id = 1"s, "NUL"},
+      {"DELETE FROM `lumconn\0_t` WHERE id = 1"s, "NUL"},
+      {"DELETE FROM lumconn_t WHERE v = @`a\0b`"s, "NUL"},
+      {"DELETE FROM lumconn_t WHERE id = 1; DELETE FROM lumconn_t"s, ""},
+      {"DELETE FROM lumconn_t WHERE id = 1;DELETE FROM lumconn_t;"s, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.sql));
+    for (bool query : {false, true}) {
+      std::string description;
+      const int32_t number = test::FailureOf([&] {
+        try {
+          if (query) {
+            Collector sink;
+            cn->Query(c.sql, sink);
+          } else {
+            cn->Execute(c.sql);
+          }
+        } catch (const Failure& f) {
+          description = f.Description();
+          throw;
+        }
+      });
+      EXPECT_EQ(number, err::ProviderError) << (query ? "Query" : "Execute");
+      EXPECT_NE(description.find(c.inMessage), std::string::npos) << description;
+      EXPECT_EQ(Scalar("SELECT COUNT(*) FROM lumconn_t"), Cell(int64_t(2)));
     }
-    url_ = url;
-    // mariadb://user:password@rest
-    const size_t scheme = url_.find("://") + 3;
-    const size_t at = url_.rfind('@');
-    const size_t colon = url_.find(':', scheme);
-    if (at == std::string::npos || colon == std::string::npos || colon > at) {
-      GTEST_SKIP() << "the test server's URL carries no password";
-    }
-    password_ = url_.substr(colon + 1, at - colon - 1);
-    withoutPassword_ = url_.substr(0, colon) + url_.substr(at);
   }
-  void TearDown() override { unsetenv("LUM_DB_PASSWORD"); }
-
-  std::string url_, password_, withoutPassword_;
-};
-
-TEST_F(MariadbLogin, WrongPasswordIsRefusedWithoutEchoingIt) {
-  const std::string wrong = "Wr0ng-" + password_;
-  const size_t colon = withoutPassword_.find('@');
-  const std::string url =
-      withoutPassword_.substr(0, colon) + ":" + wrong + withoutPassword_.substr(colon);
-  try {
-    Connection::Open(url);
-    FAIL() << "logged in";
-  } catch (const Failure& f) {
-    EXPECT_EQ(f.Number(), err::ProviderError);
-    EXPECT_NE(f.Description().find("Access denied"), std::string::npos) << f.Description();
-    EXPECT_EQ(f.Description().find(wrong), std::string::npos);
-  }
+  // Inside a text literal a NUL is data.
+  const std::string nul = "x\0y"s;
+  EXPECT_EQ(cn->Execute("INSERT INTO lumconn_t VALUES (3, '" + nul + "')"), 1);
+  EXPECT_EQ(Scalar("SELECT v FROM lumconn_t WHERE id = 3"), Cell(nul));
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM lumconn_t WHERE v = '" + nul + "'"), Cell(int64_t(1)));
 }
 
-TEST_F(MariadbLogin, PasswordCanComeFromTheEnvironment) {
-  setenv("LUM_DB_PASSWORD", password_.c_str(), 1);
-  ConnectionPtr cn = Connection::Open(withoutPassword_);
-  EXPECT_EQ(cn->Backend(), "mariadb");
-  Collector c;
-  cn->Query("SELECT 1 AS v", c);
-  EXPECT_EQ(c.rows.at(0).at(0), Cell(int64_t(1)));
-  // A password in the URL wins over the environment.
-  setenv("LUM_DB_PASSWORD", "not-this-one", 1);
-  EXPECT_NO_THROW(Connection::Open(url_));
-}
-
-TEST_F(MariadbLogin, UnknownDatabaseFails) {
-  const size_t slash = url_.rfind('/');
-  try {
-    Connection::Open(url_.substr(0, slash) + "/lumconn_no_such_db");
-    FAIL() << "connected";
-  } catch (const Failure& f) {
-    EXPECT_EQ(f.Number(), err::ProviderError);
-    EXPECT_EQ(f.Description().find(password_), std::string::npos);
+// A misspelt column is an error on both backends, also when its name begins with a digit or is
+// written in backquotes (SQLite would read an unknown double-quoted name as a text).
+TEST_P(Backends, UnknownColumnsFailWhateverTheirSpelling) {
+  cn->Execute("CREATE TABLE 04_lumconn (Codigo VARCHAR(10), 2nombre VARCHAR(10))");
+  cn->Execute("INSERT INTO 04_lumconn VALUES ('1105', 'caja'), ('2205', 'bancos')");
+  EXPECT_EQ(Scalar("SELECT 2nombre FROM 04_lumconn WHERE Codigo = '2205'"),
+            Cell(std::string("bancos")));
+  EXPECT_EQ(Scalar("SELECT c.`2nombre` FROM `04_lumconn` c WHERE `Codigo` = '1105'"),
+            Cell(std::string("caja")));
+  struct Case {
+    const char* sql;
+    const char* name;
+  } cases[] = {
+      {"SELECT 2nombrex FROM 04_lumconn", "2nombrex"},
+      {"SELECT Codigo FROM 04_lumconn WHERE 2nombrex = '2nombrex'", "2nombrex"},
+      {"SELECT `nombrex` FROM 04_lumconn", "nombrex"},
+      {"SELECT Codigo FROM 04_lumconn WHERE `nombrex` = 'nombrex'", "nombrex"},
+      {"SELECT Codigo FROM 04_lumconn ORDER BY `2nombrex`", "2nombrex"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    std::string description;
+    EXPECT_EQ(FailureOf(c.sql, &description), err::ProviderError);
+    EXPECT_NE(description.find(c.name), std::string::npos) << description;
   }
 }
+
+LUM_BACKEND_SUITE(Backends);
 
 }  // namespace
 }  // namespace lum

@@ -1,0 +1,223 @@
+#include "document.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "lumapp/base/Text.h"
+
+namespace lumform {
+
+namespace {
+
+// Length of the UTF-8 sequence that lead byte `b` announces (0 for a byte that cannot lead).
+size_t SequenceLength(unsigned char b) {
+  if (b < 0x80) return 1;
+  if (b >= 0xC2 && b <= 0xDF) return 2;
+  if (b >= 0xE0 && b <= 0xEF) return 3;
+  if (b >= 0xF0 && b <= 0xF4) return 4;
+  return 0;
+}
+
+std::string Number(double d) {
+  if (!std::isfinite(d)) return "null";
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, d);
+  return std::string(buf, r.ptr);
+}
+
+void Indent(std::ostream& out, int n) {
+  for (int i = 0; i < n; ++i) out << "  ";
+}
+
+// The text output shows a value on one line: control characters are written as JSON escapes.
+std::string TextValue(std::string_view s) {
+  std::string j = JsonString(s);
+  bool plain = j.size() == s.size() + 2;
+  return plain && !s.empty() && s.front() != ' ' && s.back() != ' ' ? std::string(s) : j;
+}
+
+}  // namespace
+
+std::string JsonString(std::string_view s) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(s.size() + 2);
+  out += '"';
+  for (size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80) {
+      const size_t n = SequenceLength(c);
+      if (n != 0 && i + n <= s.size() && lum::IsValidUtf8(s.substr(i, n))) {
+        out.append(s.substr(i, n));
+        i += n;
+      } else {
+        out += "\xEF\xBF\xBD";  // U+FFFD for a byte that is not part of a character
+        ++i;
+      }
+      continue;
+    }
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20 || c == 0x7F) {
+          out += "\\u00";
+          out += kHex[c >> 4];
+          out += kHex[c & 0xF];
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+    ++i;
+  }
+  out += '"';
+  return out;
+}
+
+Node Node::From(const lum::Variant& v) {
+  using lum::VarType;
+  switch (v.Type()) {
+    case VarType::Boolean: return Node(v.Boolean());
+    case VarType::Byte: return Node(v.Byte());
+    case VarType::Int16: return Node(v.Int16());
+    case VarType::Int32: return Node(v.Int32());
+    case VarType::Single: return Node(v.Single());
+    case VarType::Double: return Node(v.Double());
+    case VarType::Text: return Node(v.Text());
+    case VarType::Date: return Node(v.ToText());
+    default: return Node();
+  }
+}
+
+Node& Node::Add(std::string key, Node value) {
+  auto& m = std::get<Members>(v_);
+  m.emplace_back(std::move(key), std::move(value));
+  return m.back().second;
+}
+
+Node& Node::Push(Node value) {
+  auto& a = std::get<Items>(v_);
+  a.push_back(std::move(value));
+  return a.back();
+}
+
+bool Node::IsBlank() const {
+  auto* s = std::get_if<std::string>(&v_);
+  return std::holds_alternative<Null>(v_) || (s && s->empty());
+}
+
+bool Node::IsEmptyContainer() const {
+  auto* m = std::get_if<Members>(&v_);
+  auto* a = std::get_if<Items>(&v_);
+  return (m && m->empty()) || (a && a->empty());
+}
+
+bool Node::IsContainer() const {
+  return std::holds_alternative<Members>(v_) || std::holds_alternative<Items>(v_);
+}
+
+void Node::WriteJson(std::ostream& out) const {
+  Json(out, 0);
+  out << '\n';
+}
+
+void Node::Json(std::ostream& out, int indent) const {
+  if (auto* m = std::get_if<Members>(&v_)) {
+    if (m->empty()) {
+      out << "{}";
+      return;
+    }
+    out << "{\n";
+    for (size_t i = 0; i < m->size(); ++i) {
+      Indent(out, indent + 1);
+      out << JsonString((*m)[i].first) << ": ";
+      (*m)[i].second.Json(out, indent + 1);
+      out << (i + 1 < m->size() ? ",\n" : "\n");
+    }
+    Indent(out, indent);
+    out << '}';
+  } else if (auto* a = std::get_if<Items>(&v_)) {
+    if (a->empty()) {
+      out << "[]";
+      return;
+    }
+    out << "[\n";
+    for (size_t i = 0; i < a->size(); ++i) {
+      Indent(out, indent + 1);
+      (*a)[i].Json(out, indent + 1);
+      out << (i + 1 < a->size() ? ",\n" : "\n");
+    }
+    Indent(out, indent);
+    out << ']';
+  } else if (auto* s = std::get_if<std::string>(&v_)) {
+    out << JsonString(*s);
+  } else if (auto* b = std::get_if<bool>(&v_)) {
+    out << (*b ? "true" : "false");
+  } else if (auto* i = std::get_if<int64_t>(&v_)) {
+    out << *i;
+  } else if (auto* d = std::get_if<double>(&v_)) {
+    out << Number(*d);
+  } else {
+    out << "null";
+  }
+}
+
+void Node::WriteText(std::ostream& out) const { Text(out, 0, false); }
+
+// Objects print one "key: value" line per member (containers below their key), leaving out
+// members whose value is an empty text or null; arrays print "- " items; an empty container
+// prints "(none)" after its key.
+void Node::Text(std::ostream& out, int indent, bool inItem) const {
+  if (auto* m = std::get_if<Members>(&v_)) {
+    bool first = true;
+    for (const auto& [key, value] : *m) {
+      if (value.IsBlank()) continue;
+      if (!(first && inItem)) Indent(out, indent);
+      first = false;
+      out << key << ':';
+      if (value.IsEmptyContainer()) {
+        out << " (none)\n";
+      } else if (value.IsContainer()) {
+        out << '\n';
+        value.Text(out, indent + 1, false);
+      } else {
+        out << ' ';
+        value.Text(out, indent + 1, false);
+      }
+    }
+    if (first) {
+      if (!inItem) Indent(out, indent);
+      out << "(none)\n";
+    }
+  } else if (auto* a = std::get_if<Items>(&v_)) {
+    if (a->empty()) {
+      out << "(none)\n";
+      return;
+    }
+    for (const Node& item : *a) {
+      Indent(out, indent);
+      out << "- ";
+      if (item.IsContainer())
+        item.Text(out, indent + 1, true);
+      else
+        item.Text(out, indent + 1, false);
+    }
+  } else if (auto* s = std::get_if<std::string>(&v_)) {
+    out << TextValue(*s) << '\n';
+  } else if (auto* b = std::get_if<bool>(&v_)) {
+    out << (*b ? "True" : "False") << '\n';
+  } else if (auto* i = std::get_if<int64_t>(&v_)) {
+    out << *i << '\n';
+  } else if (auto* d = std::get_if<double>(&v_)) {
+    out << Number(*d) << '\n';
+  } else {
+    out << "(null)\n";
+  }
+}
+
+}  // namespace lumform

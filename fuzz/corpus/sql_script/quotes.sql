@@ -1,0 +1,3 @@
+SELECT 'a;b', `c;d` # e;
+/* f; */ ;-- g
+SELECT "it\'s";

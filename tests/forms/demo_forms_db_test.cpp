@@ -1,0 +1,257 @@
+// The demo catalogue's forms loaded whole, as a host asks for them: from the catalogue tables
+// (on each backend) and from their configuration texts, with each user's rights and subtotals.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "forms/catalogue_sample_fixture.h"
+#include "lumapp/base/Convert.h"
+#include "lumapp/base/Regional.h"
+#include "lumapp/contracts/SqlScript.h"
+#include "lumapp/contracts/companions/cEntornoDatos.h"
+#include "lumapp/forms/cFormulario.h"
+#include "lumapp/session/cAplicacion.h"
+#include "lumapp/state/SessionState.h"
+#include "support/BackendTest.h"
+#include "support/ScriptedDialogs.h"
+
+namespace lum::test {
+namespace {
+
+class DemoForms : public BackendTest {
+ protected:
+  void SetUp() override {
+    BackendTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    dialogs = std::make_shared<ScriptedDialogs>();
+    use = std::make_unique<UseDialogs>(dialogs);
+    savedRegional = Regional::Current();
+    Regional::Current() = Regional{};
+    ASSERT_GT(RunScript(*cn, ReadSource("samples/catalogue.sql")), 40);
+    app = std::make_unique<cAplicacion>();
+    app->EntornoDatos(std::make_shared<cEntornoDatos>(cn));
+    app->AppPath(SourcePath("samples/forms"));
+  }
+  void TearDown() override {
+    if (!app) return;
+    app->EntornoDatos(nullptr);
+    app->FormsRS(nullptr);
+    app->NombreUsuario("");
+    app->AppPath("");
+    Regional::Current() = savedRegional;
+    use.reset();
+  }
+
+  std::shared_ptr<cFormulario> Load(const std::string& user, const std::string& code,
+                                    const std::string& file = "") {
+    app->NombreUsuario(user);
+    app->CargarFormsRS();
+    auto f = std::make_shared<cFormulario>();
+    f->CN = cn;
+    EXPECT_TRUE(f->CargarConf(code, file)) << code << " " << file;
+    EXPECT_TRUE(dialogs->messageBoxes.empty());
+    EXPECT_TRUE(dialogs->msgWindows.empty());
+    return f;
+  }
+
+  static std::vector<std::string> Names(const cCamposPtr& c) {
+    std::vector<std::string> out;
+    for (const cCampoPtr& f : *c) out.push_back(f->Nombre);
+    return out;
+  }
+  static void ExpectRights(const cSeccion& s, bool add, bool edit, bool del) {
+    EXPECT_EQ(s.PermitirADD, add);
+    EXPECT_EQ(s.PermitirEDIT, edit);
+    EXPECT_EQ(s.PermitirDELETE, del);
+  }
+  static void ExpectSubtotals(cFormulario& f, const std::vector<SampleSubtotal>& want) {
+    ASSERT_EQ(f.TieneST, !want.empty());
+    if (want.empty()) return;
+    Recordset& st = *f.ClnRsST;
+    ASSERT_EQ(st.RecordCount(), static_cast<int32_t>(want.size()));
+    st.MoveFirst();
+    for (const SampleSubtotal& w : want) {
+      SCOPED_TRACE(w.label);
+      EXPECT_EQ(ToInt32(st.Value("IdxST")), w.idx);
+      EXPECT_EQ(ToInt32(st.Value("IndexC")), w.indexC);
+      EXPECT_EQ(ToText(st.Value("EtiquetaST")), w.label);
+      EXPECT_EQ(ToDouble(st.Value("AnchoTitST")), w.anchoTit);
+      EXPECT_EQ(ToDouble(st.Value("AnchoST")), w.ancho);
+      EXPECT_EQ(ToInt32(st.Value("OperacionST")), w.operacion);
+      EXPECT_EQ(ToText(st.Value("FormatoST")), w.formato);
+      EXPECT_EQ(ToDouble(st.Value("SumaST")), 0);
+      st.MoveNext();
+    }
+  }
+
+  std::shared_ptr<ScriptedDialogs> dialogs;
+  std::unique_ptr<UseDialogs> use;
+  std::unique_ptr<cAplicacion> app;
+  Regional savedRegional;
+};
+
+TEST_P(DemoForms, InvoiceWithItsLinesRightsAndSubtotals) {
+  auto f = Load("ana", "FACTURAS");
+  EXPECT_EQ(f->Titulo, "Facturas de venta");
+  EXPECT_EQ(f->FormPrg, "frmFactura");
+  EXPECT_EQ(f->Modulo, 1);
+  EXPECT_EQ(f->FiltroForm, "SUCURSAL");
+  EXPECT_EQ(f->IdComplemento, 255);
+  EXPECT_EQ(f->ContextoAyuda, 10);
+
+  const cSeccion& m = *f->SeccionM();
+  EXPECT_EQ(Names(f->SeccionM()->Campos()), SampleForms()[0].fields);
+  EXPECT_EQ(m.TablaPri, "facturas");
+  EXPECT_EQ(m.LlaveUnica, "NumFactura");
+  EXPECT_EQ(m.IdxLlaveUnica, 0);
+  EXPECT_EQ(m.SepLlave, "");
+  EXPECT_TRUE(m.TieneSub);
+  EXPECT_EQ(m.ObjetoSqlSub, "facturas_lineas");
+  EXPECT_EQ(m.ClavePadre, "NumFactura");
+  EXPECT_EQ(m.ClaveHija, "NumFactura");
+  EXPECT_EQ(m.VistaPred, cVista::VistaForm);
+  ExpectRights(m, true, true, true);
+
+  const cSeccion& d = *f->SeccionD();
+  EXPECT_EQ(d.CodForm, "FACTURASDET");
+  EXPECT_EQ(Names(f->SeccionD()->Campos()), SampleForms()[1].fields);
+  EXPECT_EQ(d.LlaveUnica, "IdLinea");
+  EXPECT_EQ(d.VistaPred, cVista::VistaHoja);
+  EXPECT_EQ(d.MostrarHasta, 50);
+  ExpectRights(d, true, true, true);
+  ExpectSubtotals(*f, SubtotalsOf("FACTURASDET"));
+  EXPECT_EQ(f->SeccionIT()->Campos()->Count(), 0);  // items come from configuration text only
+}
+
+TEST_P(DemoForms, RightsDifferPerUser) {
+  // beto may not delete invoices, and may only add invoice lines.
+  auto f = Load("beto", "FACTURAS");
+  ExpectRights(*f->SeccionM(), true, true, false);
+  ExpectRights(*f->SeccionD(), true, false, false);
+  // beto has no row for CLIENTES: the definition loads, with no rights on it.
+  auto c = Load("beto", "CLIENTES");
+  ExpectRights(*c->SeccionM(), false, false, false);
+  // The form itself forbids deleting journal entries, whoever asks.
+  ExpectRights(*Load("ana", "ASIENTOS")->SeccionM(), true, true, false);
+}
+
+TEST_P(DemoForms, CombinedKeyAndOwnSubtotalQuery) {
+  auto c = Load("ana", "CLIENTES");
+  const cSeccion& m = *c->SeccionM();
+  EXPECT_EQ(m.LlaveUnica, "Sucursal");  // an empty Llave takes Llave1
+  EXPECT_EQ(m.Llave1, "Sucursal");
+  EXPECT_EQ(m.Llave2, "Codigo");
+  EXPECT_EQ(Names(c->SeccionM()->Campos()), SampleForms()[2].fields);
+  EXPECT_EQ(c->SeccionM()->Campos()->Tbls->Count(), 1);
+  EXPECT_FALSE(c->TieneST);
+  EXPECT_EQ(c->ClnRsST, nullptr);
+
+  auto a = Load("ana", "ASIENTOS");
+  EXPECT_EQ(a->QueryST, "SELECT SUM(Debito) AS Debito, SUM(Credito) AS Credito FROM asientos");
+  EXPECT_EQ(a->FiltroForm, "ESCOGERTD|ESCOGERCTACXC|MES");
+  ExpectSubtotals(*a, SubtotalsOf("ASIENTOS"));
+}
+
+TEST_P(DemoForms, ConfigurationTextsLoadTheSameForms) {
+  struct Case {
+    const char* code;
+    bool detail;
+  } cases[] = {{"FACTURAS", true}, {"CLIENTES", false}, {"ASIENTOS", false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.code);
+    auto bd = Load("beto", k.code);
+    auto res = Load("beto", k.code, std::string(k.code) + ".cfg");
+    EXPECT_EQ(res->Origen, OrigenCfg::CfgRES);
+    EXPECT_EQ(res->FormPrg, bd->FormPrg);
+    EXPECT_EQ(res->FiltroForm, bd->FiltroForm);
+    EXPECT_EQ(res->ContextoAyuda, bd->ContextoAyuda);
+    EXPECT_EQ(res->QueryST, bd->QueryST);
+    std::vector<std::pair<cSeccion*, cSeccion*>> pairs = {{res->SeccionM().get(),
+                                                           bd->SeccionM().get()}};
+    if (k.detail) pairs.emplace_back(res->SeccionD().get(), bd->SeccionD().get());
+    for (auto [t, c] : pairs) {
+      SCOPED_TRACE(c->CodForm);
+      EXPECT_EQ(t->CodForm, c->CodForm);
+      EXPECT_EQ(t->Titulo, c->Titulo);
+      EXPECT_EQ(t->ObjetoSQL, c->ObjetoSQL);
+      EXPECT_EQ(t->TipoSQL, c->TipoSQL);
+      EXPECT_EQ(t->TablaPri, c->TablaPri);
+      EXPECT_EQ(t->TablaSec, c->TablaSec);
+      EXPECT_EQ(t->LlaveUnica, c->LlaveUnica);
+      EXPECT_EQ(t->Llave1, c->Llave1);
+      EXPECT_EQ(t->Llave2, c->Llave2);
+      EXPECT_EQ(t->IdxLlaveUnica, c->IdxLlaveUnica);
+      EXPECT_EQ(t->SepLlave, c->SepLlave);
+      EXPECT_EQ(t->TieneSub, c->TieneSub);
+      EXPECT_EQ(t->ObjetoSqlSub, c->ObjetoSqlSub);
+      EXPECT_EQ(t->ClavePadre, c->ClavePadre);
+      EXPECT_EQ(t->ClaveHija, c->ClaveHija);
+      EXPECT_EQ(t->PrimerEnfoque, c->PrimerEnfoque);
+      EXPECT_EQ(t->MostrarHasta, c->MostrarHasta);
+      EXPECT_EQ(t->VistaPred, c->VistaPred);
+      EXPECT_EQ(t->PermitirADD, c->PermitirADD);
+      EXPECT_EQ(t->PermitirEDIT, c->PermitirEDIT);
+      EXPECT_EQ(t->PermitirDELETE, c->PermitirDELETE);
+    }
+    ExpectSameFields(*res->SeccionM()->Campos(), *bd->SeccionM()->Campos());
+    ExpectSameFieldMap(*res->SeccionM()->Campos(), *bd->SeccionM()->Campos());
+    if (k.detail) {
+      ExpectSameFields(*res->SeccionD()->Campos(), *bd->SeccionD()->Campos());
+      ExpectSameFieldMap(*res->SeccionD()->Campos(), *bd->SeccionD()->Campos());
+    }
+    // The subtotal lines of the text are the catalogue's rows.
+    ASSERT_EQ(res->TieneST, bd->TieneST);
+    if (!bd->TieneST) continue;
+    Recordset& a = *res->ClnRsST;
+    Recordset& b = *bd->ClnRsST;
+    ASSERT_EQ(a.RecordCount(), b.RecordCount());
+    for (a.MoveFirst(), b.MoveFirst(); !b.Eof(); a.MoveNext(), b.MoveNext()) {
+      for (const char* col : {"IdxST", "IndexC", "EtiquetaST", "AnchoTitST", "AnchoST",
+                              "OperacionST", "FormatoST"}) {
+        EXPECT_EQ(ToText(a.Value(col)), ToText(b.Value(col))) << col;
+      }
+    }
+  }
+  // The items section of the invoice text.
+  auto f = Load("ana", "FACTURAS", "FACTURAS.cfg");
+  EXPECT_EQ(f->InterfaceItems, "frmItemsFactura");
+  EXPECT_EQ(Names(f->SeccionIT()->Campos()),
+            (std::vector<std::string>{"Producto", "Descripcion", "Existencia", "Precio"}));
+  EXPECT_EQ(f->SeccionIT()->IndexST, 2);
+}
+
+TEST_P(DemoForms, MissingSubtotalColumnIsRepaired) {
+  cn->Execute("ALTER TABLE campos DROP COLUMN ValorST");
+  dialogs->PressButton(0);  // "Reparar"
+  app->NombreUsuario("ana");
+  app->CargarFormsRS();
+  auto f = std::make_shared<cFormulario>();
+  f->CN = cn;
+  ASSERT_TRUE(f->CargarConf("FACTURAS"));
+  ASSERT_EQ(dialogs->msgWindows.size(), 1u);
+  EXPECT_EQ(dialogs->msgWindows[0].caption, "Error configurando SubTotales");
+  ExpectSubtotals(*f, SubtotalsOf("FACTURASDET"));
+  auto probe = std::make_shared<Recordset>();
+  probe->Open("SELECT ValorST FROM campos", cn);
+  EXPECT_EQ(probe->Fields()[0].Type(), adNumeric);
+}
+
+TEST_P(DemoForms, UnknownFormAndHostileCodes) {
+  app->NombreUsuario("ana");
+  app->CargarFormsRS();
+  for (const char* code : {"NOEXISTE", "FACTURAS' OR '1'='1", "x\\", "FACTURAS\\' --"}) {
+    SCOPED_TRACE(code);
+    auto f = std::make_shared<cFormulario>();
+    f->CN = cn;
+    EXPECT_FALSE(f->CargarConf(code));
+    EXPECT_EQ(f->SeccionM()->Campos()->Count(), 0);
+  }
+  EXPECT_TRUE(dialogs->messageBoxes.empty());
+}
+
+LUM_BACKEND_SUITE(DemoForms);
+
+}  // namespace
+}  // namespace lum::test

@@ -1,0 +1,76 @@
+#include "support/BackendTest.h"
+
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+namespace lum::test {
+
+namespace {
+
+// The texts of a query's rows.
+class TextRows : public RowSink {
+ public:
+  std::vector<std::vector<std::string>> rows;
+  void Columns(std::vector<ColumnInfo>) override {}
+  void BeginRow() override { rows.emplace_back(); }
+  void Null() override { rows.back().emplace_back(); }
+  void Integer(int64_t v) override { rows.back().push_back(std::to_string(v)); }
+  void Real(double v) override { rows.back().push_back(std::to_string(v)); }
+  void Text(std::string_view v) override { rows.back().emplace_back(v); }
+  void DateTime(Date) override { rows.back().emplace_back(); }
+  void Boolean(bool v) override { rows.back().push_back(v ? "1" : "0"); }
+  void EndRow() override {}
+};
+
+std::string Backquoted(const std::string& name) {
+  std::string out = "`";
+  for (char c : name) {
+    if (c == '`') out += '`';
+    out += c;
+  }
+  return out + "`";
+}
+
+}  // namespace
+
+void DropEverything(Connection& cn) {
+  TextRows names;
+  if (cn.Backend() == "sqlite") {
+    cn.Query("SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view') AND name NOT "
+             "LIKE 'sqlite%'",
+             names);
+  } else {
+    cn.Query("SELECT table_name, table_type FROM information_schema.tables WHERE table_schema = "
+             "DATABASE()",
+             names);
+    cn.Execute("SET FOREIGN_KEY_CHECKS = 0");
+  }
+  for (const auto& row : names.rows) {
+    const bool view = row.at(1) == "view" || row.at(1) == "VIEW";
+    cn.Execute(std::string(view ? "DROP VIEW IF EXISTS " : "DROP TABLE IF EXISTS ") +
+               Backquoted(row.at(0)));
+  }
+  if (cn.Backend() != "sqlite") cn.Execute("SET FOREIGN_KEY_CHECKS = 1");
+}
+
+void BackendTest::SetUp() {
+  if (Backend() == "sqlite") {
+    cn = Connection::Open("sqlite::memory:");
+    return;
+  }
+  ASSERT_EQ(Backend(), "mariadb");
+  const char* url = std::getenv("LUM_TEST_MARIADB");
+  if (!url || !*url) {
+    const char* require = std::getenv("LUM_TEST_REQUIRE_MARIADB");
+    if (require && std::string_view(require) == "1")
+      FAIL() << "LUM_TEST_MARIADB is not set and LUM_TEST_REQUIRE_MARIADB=1";
+    GTEST_SKIP() << "no MariaDB server (LUM_TEST_MARIADB is not set)";
+  }
+  cn = Connection::Open(url);
+  DropEverything(*cn);
+}
+
+std::string BackendName(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
+
+}  // namespace lum::test
