@@ -1,6 +1,8 @@
 #include "lumapp/contracts/SqlLiterals.h"
 
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 
 #include "lumapp/base/Failure.h"
@@ -8,23 +10,52 @@
 
 namespace lum {
 
+namespace {
+
+// A word of 8 bytes holds a byte of `b`'s value (the usual zero-byte test on w ^ b).
+constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+inline uint64_t HasByte(uint64_t w, unsigned char b) {
+  const uint64_t x = w ^ (kOnes * b);
+  return (x - kOnes) & ~x & kHighs;
+}
+
+}  // namespace
+
 void AppendSqlText(std::string& out, std::string_view text) {
-  if (!IsValidUtf8(text)) {
-    Raise(err::TypeMismatch,
-          "Type mismatch: the text is not valid UTF-8 and cannot be written as "
-          "an SQL literal");
-  }
+  // One pass checks the UTF-8 and escapes: runs of plain ASCII are skipped a word at a time and
+  // copied in one piece.
+  const size_t start = out.size();
   out += '\'';
-  // Runs without a character to escape are copied in one piece.
-  size_t from = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != '\'' && c != '\\' && c != '\0') continue;
-    out.append(text.data() + from, i - from);
-    out += c == '\'' ? "''" : c == '\\' ? "\\\\" : "\\0";
-    from = i + 1;
+  const char* p = text.data();
+  const size_t n = text.size();
+  size_t from = 0, i = 0;
+  while (i < n) {
+    if (i + 8 <= n) {
+      uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      if (!((w & kHighs) | HasByte(w, '\'') | HasByte(w, '\\') | HasByte(w, 0))) {
+        i += 8;
+        continue;
+      }
+    }
+    const unsigned char c = static_cast<unsigned char>(p[i]);
+    if (c >= 0x80) {
+      if (DecodeUtf8(text, i) < 0) {
+        out.resize(start);
+        Raise(err::TypeMismatch,
+              "Type mismatch: the text is not valid UTF-8 and cannot be written as "
+              "an SQL literal");
+      }
+      continue;
+    }
+    if (c == '\'' || c == '\\' || c == 0) {
+      out.append(p + from, i - from);
+      out += c == '\'' ? "''" : c == '\\' ? "\\\\" : "\\0";
+      from = i + 1;
+    }
+    ++i;
   }
-  out.append(text.data() + from, text.size() - from);
+  out.append(p + from, n - from);
   out += '\'';
 }
 
@@ -89,26 +120,27 @@ std::string SqlNumber(std::string_view number) {
 
 namespace {
 
-void Digits(std::string& out, int32_t value, int width) {
-  char buf[8];
-  for (int i = width - 1; i >= 0; --i, value /= 10) buf[i] = char('0' + value % 10);
-  out.append(buf, size_t(width));
+// Two digits of a value 0..99 at `at`.
+void Two(char* at, int32_t v) {
+  at[0] = char('0' + v / 10);
+  at[1] = char('0' + v % 10);
 }
 
 void DatePart(std::string& out, const CivilDateTime& p) {
-  Digits(out, p.year, 4);
-  out += '-';
-  Digits(out, p.month, 2);
-  out += '-';
-  Digits(out, p.day, 2);
+  char b[10] = {0, 0, 0, 0, '-', 0, 0, '-', 0, 0};
+  Two(b, p.year / 100);
+  Two(b + 2, p.year % 100);
+  Two(b + 5, p.month);
+  Two(b + 8, p.day);
+  out.append(b, sizeof b);
 }
 
 void TimePart(std::string& out, const CivilDateTime& p) {
-  Digits(out, p.hour, 2);
-  out += ':';
-  Digits(out, p.minute, 2);
-  out += ':';
-  Digits(out, p.second, 2);
+  char b[8] = {0, 0, ':', 0, 0, ':', 0, 0};
+  Two(b, p.hour);
+  Two(b + 3, p.minute);
+  Two(b + 6, p.second);
+  out.append(b, sizeof b);
 }
 
 }  // namespace

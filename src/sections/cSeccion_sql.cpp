@@ -19,9 +19,11 @@ namespace {
 
 constexpr const char* kErrorMetadatos = "Hay un error en el metadatos de este formulario";
 
-// Type words are ASCII: compared without a case-folding library call.
+// Type words are ASCII: compared without a case-folding library call (Tipo keeps them
+// upper-cased, so the exact comparison nearly always decides).
 bool EsPalabra(std::string_view text, std::string_view upperWord) {
   if (text.size() != upperWord.size()) return false;
+  if (text == upperWord) return true;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i] >= 'a' && text[i] <= 'z' ? char(text[i] - 'a' + 'A') : text[i];
     if (c != upperWord[i]) return false;
@@ -32,11 +34,21 @@ bool EsPalabra(std::string_view text, std::string_view upperWord) {
 enum class Clase { Texto, Numero, Logico, Fecha, Hora, FechaHora };
 
 Clase ClaseDe(std::string_view tipo) {
-  if (EsPalabra(tipo, "NUMERO")) return Clase::Numero;
-  if (EsPalabra(tipo, "LOGICO")) return Clase::Logico;
-  if (EsPalabra(tipo, "FECHA")) return Clase::Fecha;
-  if (EsPalabra(tipo, "HORA")) return Clase::Hora;
-  if (EsPalabra(tipo, "FECHAHORA")) return Clase::FechaHora;
+  switch (tipo.size()) {
+    case 4:
+      if (EsPalabra(tipo, "HORA")) return Clase::Hora;
+      break;
+    case 5:
+      if (EsPalabra(tipo, "FECHA")) return Clase::Fecha;
+      break;
+    case 6:
+      if (EsPalabra(tipo, "NUMERO")) return Clase::Numero;
+      if (EsPalabra(tipo, "LOGICO")) return Clase::Logico;
+      break;
+    case 9:
+      if (EsPalabra(tipo, "FECHAHORA")) return Clase::FechaHora;
+      break;
+  }
   return Clase::Texto;  // the text words, and any word the library does not know
 }
 
@@ -50,9 +62,11 @@ void Literal(std::string& out, Clase clase, const Variant& v) {
     case Clase::Texto:
       if (v.IsText()) return AppendSqlText(out, v.Text());
       return AppendSqlText(out, ToText(v));
-    case Clase::Numero:
-      if (v.IsText()) return AppendSqlNumber(out, NumeroSQL(v.Text()));
-      return AppendSqlNumber(out, NumeroSQL(ToText(v)));
+    case Clase::Numero: {
+      thread_local std::string numero;
+      NumeroSQL(v.IsText() ? std::string_view(v.Text()) : std::string_view(ToText(v)), numero);
+      return AppendSqlNumber(out, numero);
+    }
     case Clase::Logico:
       out += SqlBoolean(logico::Valor(v));
       return;
@@ -101,6 +115,7 @@ struct cSeccion::Mapa {
     std::string plegada;  // the table name folded for comparison
     std::vector<Fila> filas;
     std::vector<size_t> llaves;  // positions in filas of the key rows
+    mutable size_t largo = 0;    // length of the table's last statement, to reserve
   };
 
   // What the resolution was made from: another map, a grown one or a changed field list makes it
@@ -227,51 +242,52 @@ std::shared_ptr<Collection<std::string>> cSeccion::GenerarScript() {
   const Mapa& mapa = MapaDeCampos();
   if (!mapa.hayLlaves) return nullptr;
   auto script = std::make_shared<Collection<std::string>>();
-  std::string valores;
   for (const TablaPrmtPtr& e : Entradas()) {
     if (e->Key.empty() || !(e->EsNuevo || e->Editado)) continue;
     const Mapa::Tabla* t = mapa.Buscar(e->Key);
     if (!t) continue;
     const bool nuevo = e->EsNuevo;
-    std::string sql = nuevo ? "INSERT INTO " : "UPDATE ";
+    std::string sql;
+    sql.reserve(t->largo);
+    sql += nuevo ? "INSERT INTO " : "UPDATE ";
     sql += e->Key;
     sql += nuevo ? " (" : " SET ";
-    valores.clear();
     bool primero = true;
+    // An INSERT writes its columns first, then walks the fields again for the values.
     for (const Mapa::Fila& fila : t->filas) {
       if (!fila.campo || !fila.campo->FueModificado) continue;
       const cCampo& f = *fila.campo;
-      const Clase clase = ClaseDe(f.Tipo());
-      const Variant& v = f.ValorActual();
-      const bool nulo = EsTextoVacio(v) && DefectoNulo(f);
-      if (nuevo) {
-        Separar(sql, primero, ", ");
-        sql += f.CampoAct;
-        if (!valores.empty()) valores += ", ";
+      Separar(sql, primero, ", ");
+      sql += f.CampoAct;
+      if (nuevo) continue;
+      sql += " = ";
+      DelCampo(f, e->Key, [&] {
+        if (EsTextoVacio(f.ValorActual()) && DefectoNulo(f))
+          sql += "NULL";
+        else
+          Literal(sql, ClaseDe(f.Tipo()), f.ValorActual());
+      });
+    }
+    if (nuevo && !primero) {
+      sql += ") VALUES (";
+      bool primerValor = true;
+      for (const Mapa::Fila& fila : t->filas) {
+        if (!fila.campo || !fila.campo->FueModificado) continue;
+        const cCampo& f = *fila.campo;
+        const Variant& v = f.ValorActual();
+        Separar(sql, primerValor, ", ");
         DelCampo(f, e->Key, [&] {
-          if (nulo)
-            valores += "NULL";
-          else if (EsTextoVacio(v))
-            Literal(valores, clase, Variant(f.ValorPred));
-          else
-            Literal(valores, clase, v);
-        });
-      } else {
-        Separar(sql, primero, ", ");
-        sql += f.CampoAct;
-        sql += " = ";
-        DelCampo(f, e->Key, [&] {
-          if (nulo)
+          if (!EsTextoVacio(v))
+            Literal(sql, ClaseDe(f.Tipo()), v);
+          else if (DefectoNulo(f))
             sql += "NULL";
           else
-            Literal(sql, clase, v);
+            Literal(sql, ClaseDe(f.Tipo()), Variant(f.ValorPred));
         });
       }
     }
     if (primero) continue;  // no field took part
     if (nuevo) {
-      sql += ") VALUES (";
-      sql += valores;
       sql += ");";
     } else {
       sql += " WHERE ";
@@ -293,6 +309,7 @@ std::shared_ptr<Collection<std::string>> cSeccion::GenerarScript() {
         }
       }
     }
+    t->largo = sql.size();
     script->Add(std::move(sql), e->Key);
   }
   return script;

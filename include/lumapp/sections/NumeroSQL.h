@@ -12,5 +12,7 @@
 namespace lum {
 
 LUM_API std::string NumeroSQL(std::string_view text);
+// The same written into `out`, replacing what it held (a buffer reused from call to call).
+LUM_API void NumeroSQL(std::string_view text, std::string& out);
 
 }  // namespace lum
