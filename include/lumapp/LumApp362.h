@@ -43,6 +43,7 @@
 #include "lumapp/routines/OrigenFilas.h"
 #include "lumapp/routines/OutSQL.h"
 #include "lumapp/routines/Trap.h"
+#include "lumapp/sections/NumeroSQL.h"
 #include "lumapp/sections/cSeccion.h"
 #include "lumapp/session/cAplicacion.h"
 #include "lumapp/session/cAplicacionEventos.h"

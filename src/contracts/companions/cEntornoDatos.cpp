@@ -29,6 +29,37 @@ bool cEntornoDatos::Ejecutar(std::string_view Sentencia, int32_t Opciones,
   return true;
 }
 
+int64_t cEntornoDatos::EjecutarTransaccion(const Collection<std::string>& Sentencias,
+                                           bool ExigirCambios) {
+  const ConnectionPtr& cn = Abierta();
+  cn->Execute("START TRANSACTION");
+  int64_t filas = 0;
+  try {
+    int32_t n = 0;
+    for (const std::string& s : Sentencias) {
+      ++n;
+      const int64_t cambiadas = cn->Execute(s);
+      if (ExigirCambios && cambiadas == 0) {
+        Raise(err::ConcurrencyViolation,
+              "Row cannot be located for updating. Some values may have been changed since it "
+              "was last read (statement " +
+                  std::to_string(n) + " changed no row; nothing was saved)");
+      }
+      filas += cambiadas;
+    }
+    cn->Execute("COMMIT");
+  } catch (...) {
+    // The first failure is the one the caller needs; a failing rollback (the database may have
+    // ended the transaction itself) must not hide it.
+    try {
+      cn->Execute("ROLLBACK");
+    } catch (const Failure&) {
+    }
+    throw;
+  }
+  return filas;
+}
+
 RecordsetPtr cEntornoDatos::Abrir(std::string_view Sentencia, int TipoCursor, int TipoBloqueo,
                                   bool Asincrono, bool LadoCliente) {
   (void)LadoCliente;  // every recordset is client-side

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "lumapp/base/Collection.h"
 #include "lumapp/base/Failure.h"
 #include "lumapp/base/Object.h"
 #include "lumapp/contracts/AdoEnums.h"
@@ -31,6 +32,15 @@ class LUM_API cEntornoDatos : public Object {
   // `Opciones` and `Parametros` are accepted for the callers' sake; only 0 and "" are supported
   // (anything else fails with 3001).
   bool Ejecutar(std::string_view Sentencia, int32_t Opciones = 0, std::string_view Parametros = "");
+
+  // Runs the statements in order in one transaction (START TRANSACTION ... COMMIT): all or
+  // nothing. A statement the database refuses rolls every statement back and fails with the
+  // database's own failure. With `ExigirCambios` a statement that changes no row counts as a
+  // conflict (a guarded UPDATE whose row another user changed): everything is rolled back and it
+  // fails with err::ConcurrencyViolation. Returns the number of rows changed. The connection must
+  // not be inside a transaction already.
+  int64_t EjecutarTransaccion(const Collection<std::string>& Sentencias,
+                              bool ExigirCambios = false);
 
   // Opens a recordset on the statement's rows (fetched into memory). `TipoCursor` and
   // `TipoBloqueo` are ADO's cursor and lock types, stored on the recordset; `Asincrono` must be
