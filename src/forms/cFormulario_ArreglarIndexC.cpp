@@ -56,10 +56,6 @@ bool CambioFilas(cEntornoDatos& ed, const std::string& sql) {
   return ed.Ejecutar(sql, 0, "") && ed.FilasAfectadas() > 0;
 }
 
-void Ejecutar(cEntornoDatos& ed, const char* sql) {
-  if (!ed.Ejecutar(sql, 0, "")) Raise(ed.UltimoError().Number, ed.UltimoError().Description);
-}
-
 // The catalogue row of a column no field covers. A row that already has its LlaveComb keeps every
 // column the repair does not set (look-up, default, formula, subtotal); otherwise it is inserted.
 bool FilaNueva(cEntornoDatos& ed, int16_t i, const Columna& c, const std::string& tabla,
@@ -148,9 +144,8 @@ bool cFormulario::ArreglarIndexC(Recordset& rs, uint8_t Seccion) {
 
   // 2. The statements, in one transaction.
   cEntornoDatosPtr ed = forms::Entorno(CN);
-  Ejecutar(*ed, "START TRANSACTION");
   std::vector<Nuevo> nuevos;
-  try {
+  ed->EnTransaccion([&] {
     std::multiset<std::string> nombres;  // the fields' names as the first pass leaves them
     std::set<std::string> claves;        // the collection's keys, folded, likewise
     for (const cCampoPtr& f : campos) claves.insert(FoldCase(f->ID()));
@@ -199,11 +194,7 @@ bool cFormulario::ArreglarIndexC(Recordset& rs, uint8_t Seccion) {
       }
       nuevos.push_back(std::move(n));
     }
-    Ejecutar(*ed, "COMMIT");
-  } catch (...) {
-    ed->Ejecutar("ROLLBACK", 0, "");
-    throw;
-  }
+  });
 
   // 3. The fields, now that the catalogue holds the changes.
   for (const Paso& p : pasos) {

@@ -32,9 +32,8 @@ bool cEntornoDatos::Ejecutar(std::string_view Sentencia, int32_t Opciones,
 int64_t cEntornoDatos::EjecutarTransaccion(const Collection<std::string>& Sentencias,
                                            bool ExigirCambios) {
   const ConnectionPtr& cn = Abierta();
-  cn->Execute("START TRANSACTION");
   int64_t filas = 0;
-  try {
+  EnTransaccion([&] {
     int32_t n = 0;
     for (const std::string& s : Sentencias) {
       ++n;
@@ -47,6 +46,15 @@ int64_t cEntornoDatos::EjecutarTransaccion(const Collection<std::string>& Senten
       }
       filas += cambiadas;
     }
+  });
+  return filas;
+}
+
+void cEntornoDatos::EnTransaccion(const std::function<void()>& trabajo) {
+  const ConnectionPtr& cn = Abierta();
+  cn->Execute("START TRANSACTION");
+  try {
+    trabajo();
     cn->Execute("COMMIT");
   } catch (...) {
     // The first failure is the one the caller needs; a failing rollback (the database may have
@@ -57,7 +65,6 @@ int64_t cEntornoDatos::EjecutarTransaccion(const Collection<std::string>& Senten
     }
     throw;
   }
-  return filas;
 }
 
 RecordsetPtr cEntornoDatos::Abrir(std::string_view Sentencia, int TipoCursor, int TipoBloqueo,

@@ -3,6 +3,7 @@
 // recordset opening. The host creates it around a connection (or a connection URL) and hands it
 // to cAplicacion.EntornoDatos, whose connection then becomes the session's CN.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +42,11 @@ class LUM_API cEntornoDatos : public Object {
   // not be inside a transaction already.
   int64_t EjecutarTransaccion(const Collection<std::string>& Sentencias,
                               bool ExigirCambios = false);
+
+  // Runs `trabajo` inside one transaction: COMMIT when it returns, ROLLBACK (whose own failure is
+  // ignored, so the first failure is the one the caller sees) and the failure rethrown when it
+  // fails. The one transaction mechanism of the library.
+  void EnTransaccion(const std::function<void()>& trabajo);
 
   // Opens a recordset on the statement's rows (fetched into memory). `TipoCursor` and
   // `TipoBloqueo` are ADO's cursor and lock types, stored on the recordset; `Asincrono` must be
