@@ -8,13 +8,13 @@
 #include <string_view>
 
 #include "lumapp/base/Failure.h"
-#include "session/lista_permitida.h"
+#include "lumapp/session/ListaPermitida.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view lista(reinterpret_cast<const char*>(data), size);
   std::string sql;
   try {
-    sql = lum::session::ListaPermitidaSql(lista);
+    sql = lum::ListaPermitidaSql(lista);
   } catch (const lum::Failure& f) {
     if (f.Number() != lum::err::TypeMismatch) std::abort();
     return 0;
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   try {
-    if (lum::session::ListaPermitidaSql(plain) != sql) std::abort();
+    if (lum::ListaPermitidaSql(plain) != sql) std::abort();
   } catch (const lum::Failure&) {
     std::abort();
   }

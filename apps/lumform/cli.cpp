@@ -78,9 +78,10 @@ Args Parse(const Command& c, int argc, char** argv, int first) {
     for (const Option& o : c.options)
       if (o.name == name) opt = &o;
     if (!opt) throw UsageError("unknown option --" + std::string(name));
-    if (opt->repeats) {
-      if (!hasInline && i + 1 >= argc) throw UsageError("--" + std::string(name) + " needs a value");
-      args.repeated[std::string(name)].emplace_back(hasInline ? inlineValue : argv[++i]);
+    if (opt->repeated && !opt->value.empty()) {
+      if (!hasInline && i + 1 >= argc)
+        throw UsageError("--" + std::string(name) + " needs a value");
+      args.lists[std::string(name)].emplace_back(hasInline ? inlineValue : argv[++i]);
       continue;
     }
     if (args.Has(name)) throw UsageError("--" + std::string(name) + " given twice");
@@ -118,6 +119,12 @@ const std::string& Args::Empty() {
 const std::string& Args::Get(std::string_view name, const std::string& fallback) const {
   auto it = values.find(name);
   return it == values.end() ? fallback : it->second;
+}
+
+const std::vector<std::string>& Args::All(std::string_view name) const {
+  static const std::vector<std::string> none;
+  auto it = lists.find(name);
+  return it == lists.end() ? none : it->second;
 }
 
 Registrar::Registrar(Command command) { Registry().push_back(std::move(command)); }

@@ -22,7 +22,7 @@ struct Option {
   std::string_view value;  // the value's placeholder ("URL"); empty for a switch
   std::string_view help;
   bool required = false;
-  bool repeats = false;  // may be given several times; the values are kept in order (Args::All)
+  bool repeated = false;  // may be given several times; the values are kept in order
 };
 
 // The parsed command line of one subcommand.
@@ -30,15 +30,13 @@ class Args {
  public:
   std::vector<std::string> positional;
   std::map<std::string, std::string, std::less<>> values;  // options with a value, and switches ("")
+  std::map<std::string, std::vector<std::string>, std::less<>> lists;  // repeated options
 
-  std::map<std::string, std::vector<std::string>, std::less<>> repeated;  // repeating options
-
-  bool Has(std::string_view name) const { return values.find(name) != values.end(); }
-  // Every value of a repeating option, in the order given.
-  std::vector<std::string> All(std::string_view name) const {
-    auto it = repeated.find(name);
-    return it == repeated.end() ? std::vector<std::string>{} : it->second;
+  bool Has(std::string_view name) const {
+    return values.find(name) != values.end() || lists.find(name) != lists.end();
   }
+  // Every value of a repeated option, in the order given (none when it was not given).
+  const std::vector<std::string>& All(std::string_view name) const;
   // The option's value, or `fallback` when it was not given.
   const std::string& Get(std::string_view name, const std::string& fallback = Empty()) const;
 

@@ -213,20 +213,7 @@ int Run(const Args& args) {
   if (code.empty()) throw UsageError("the form CODE is empty");
 
   HostSession session = OpenSession(args);
-  auto form = std::make_shared<lum::cFormulario>();
-  form->CN = session.app->CN();
-  form->ID(code);
-
-  const std::string file = args.Has("config") ? code + ".cfg" : "";
-  // Every failure report of the load counts, also one inside a field build that the load went
-  // on after: the headless dialogs answer Abort, and the definition would be incomplete.
-  lum::CurrentFailure().Clear();
-  const bool loaded = form->CargarConf(code, file);
-  if (const lum::FailureRecord& e = lum::CurrentFailure(); e.Number != 0)
-    return ReportFailure(e.Number, e.Description);
-  if (!loaded)
-    return ReportFailure(file.empty() ? "the form " + code + " is not in the catalogue"
-                                      : "the configuration text " + file + " is empty or missing");
+  const std::shared_ptr<lum::cFormulario> form = CargarFormulario(session, args, code);
 
   Node doc = Form(*form);
   if (args.Has("json"))

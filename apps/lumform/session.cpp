@@ -1,8 +1,11 @@
 #include "session.h"
 
+#include <stdexcept>
+
 #include "cli.h"
 #include "lumapp/base/Failure.h"
 #include "lumapp/contracts/AdoEnums.h"
+#include "lumapp/forms/cFormulario.h"
 
 namespace lumform {
 
@@ -31,6 +34,23 @@ HostSession OpenSession(const Args& args) {
     s.app->FormsRS(none);
   }
   return s;
+}
+
+std::shared_ptr<lum::cFormulario> CargarFormulario(HostSession& session, const Args& args,
+                                                   const std::string& code) {
+  auto form = std::make_shared<lum::cFormulario>();
+  form->CN = session.app->CN();
+  form->ID(code);
+  const std::string file = args.Has("config") ? code + ".cfg" : "";
+  lum::CurrentFailure().Clear();
+  const bool loaded = form->CargarConf(code, file);
+  if (const lum::FailureRecord& e = lum::CurrentFailure(); e.Number != 0)
+    throw lum::Failure(e.Number, e.Description);
+  if (!loaded)
+    throw std::runtime_error(file.empty() ? "the form " + code + " is not in the catalogue"
+                                          : "the configuration text " + file +
+                                                " is empty or missing");
+  return form;
 }
 
 }  // namespace lumform

@@ -8,6 +8,10 @@
 #include "lumapp/contracts/companions/cEntornoDatos.h"
 #include "lumapp/session/cAplicacion.h"
 
+namespace lum {
+class cFormulario;
+}
+
 namespace lumform {
 
 class Args;
@@ -21,6 +25,13 @@ struct HostSession {
 // object: EntornoDatos (and so CN), NombreUsuario from --user, AppPath from --config. FormsRS is
 // the user's (cAplicacion::CargarFormsRS), or has no rows when no --user is given.
 HostSession OpenSession(const Args& args);
+
+// Loads form `code` as a host does (cFormulario::CargarConf, from the catalogue or from CODE.cfg
+// below --config). Every failure report of the load counts, also one the load went on after (the
+// headless dialogs answer Abort and the definition would be incomplete): it is raised as a
+// lum::Failure, and so is a form that is not there.
+std::shared_ptr<lum::cFormulario> CargarFormulario(HostSession& session, const Args& args,
+                                                   const std::string& code);
 
 // The permission rows of the session's user (the statement StrMenuBD), as the database returns
 // them: lower-case column names, one row per permission.

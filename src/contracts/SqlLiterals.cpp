@@ -1,6 +1,8 @@
 #include "lumapp/contracts/SqlLiterals.h"
 
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 
 #include "lumapp/base/Failure.h"
@@ -8,31 +10,58 @@
 
 namespace lum {
 
-std::string SqlText(std::string_view text) {
-  if (!IsValidUtf8(text)) {
-    Raise(err::TypeMismatch,
-          "Type mismatch: the text is not valid UTF-8 and cannot be written as "
-          "an SQL literal");
-  }
-  std::string out;
-  out.reserve(text.size() + 2);
+namespace {
+
+// A word of 8 bytes holds a byte of `b`'s value (the usual zero-byte test on w ^ b).
+constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+inline uint64_t HasByte(uint64_t w, unsigned char b) {
+  const uint64_t x = w ^ (kOnes * b);
+  return (x - kOnes) & ~x & kHighs;
+}
+
+}  // namespace
+
+void AppendSqlText(std::string& out, std::string_view text) {
+  // One pass checks the UTF-8 and escapes: runs of plain ASCII are skipped a word at a time and
+  // copied in one piece.
+  const size_t start = out.size();
   out += '\'';
-  for (char c : text) {
-    switch (c) {
-      case '\'':
-        out += "''";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\0':
-        out += "\\0";
-        break;
-      default:
-        out += c;
+  const char* p = text.data();
+  const size_t n = text.size();
+  size_t from = 0, i = 0;
+  while (i < n) {
+    if (i + 8 <= n) {
+      uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      if (!((w & kHighs) | HasByte(w, '\'') | HasByte(w, '\\') | HasByte(w, 0))) {
+        i += 8;
+        continue;
+      }
     }
+    const unsigned char c = static_cast<unsigned char>(p[i]);
+    if (c >= 0x80) {
+      if (DecodeUtf8(text, i) < 0) {
+        out.resize(start);
+        Raise(err::TypeMismatch,
+              "Type mismatch: the text is not valid UTF-8 and cannot be written as "
+              "an SQL literal");
+      }
+      continue;
+    }
+    if (c == '\'' || c == '\\' || c == 0) {
+      out.append(p + from, i - from);
+      out += c == '\'' ? "''" : c == '\\' ? "\\\\" : "\\0";
+      from = i + 1;
+    }
+    ++i;
   }
+  out.append(p + from, n - from);
   out += '\'';
+}
+
+std::string SqlText(std::string_view text) {
+  std::string out;
+  AppendSqlText(out, text);
   return out;
 }
 
@@ -72,7 +101,7 @@ std::string ShortestText(T value) {
 
 }  // namespace
 
-std::string SqlNumber(std::string_view number) {
+void AppendSqlNumber(std::string& out, std::string_view number) {
   const std::string_view t = Trim(number);
   if (!ReadsAsSqlNumber(t)) {
     Raise(err::TypeMismatch, "Type mismatch: \"" + std::string(IsValidUtf8(t) ? t : "?") +
@@ -80,7 +109,79 @@ std::string SqlNumber(std::string_view number) {
   }
   // A leading "+" is dropped: "1 - +2" is fine, but a bare "+" after another operator is not in
   // every dialect.
-  return std::string(t.front() == '+' ? t.substr(1) : t);
+  out.append(t.front() == '+' ? t.substr(1) : t);
+}
+
+std::string SqlNumber(std::string_view number) {
+  std::string out;
+  AppendSqlNumber(out, number);
+  return out;
+}
+
+namespace {
+
+// Two digits of a value 0..99 at `at`.
+void Two(char* at, int32_t v) {
+  at[0] = char('0' + v / 10);
+  at[1] = char('0' + v % 10);
+}
+
+void DatePart(std::string& out, const CivilDateTime& p) {
+  char b[10] = {0, 0, 0, 0, '-', 0, 0, '-', 0, 0};
+  Two(b, p.year / 100);
+  Two(b + 2, p.year % 100);
+  Two(b + 5, p.month);
+  Two(b + 8, p.day);
+  out.append(b, sizeof b);
+}
+
+void TimePart(std::string& out, const CivilDateTime& p) {
+  char b[8] = {0, 0, ':', 0, 0, ':', 0, 0};
+  Two(b, p.hour);
+  Two(b + 3, p.minute);
+  Two(b + 6, p.second);
+  out.append(b, sizeof b);
+}
+
+}  // namespace
+
+void AppendSqlDate(std::string& out, Date d) {
+  out += '\'';
+  DatePart(out, d.Parts());
+  out += '\'';
+}
+
+void AppendSqlTime(std::string& out, Date d) {
+  out += '\'';
+  TimePart(out, d.Parts());
+  out += '\'';
+}
+
+void AppendSqlDateTime(std::string& out, Date d) {
+  const CivilDateTime p = d.Parts();
+  out += '\'';
+  DatePart(out, p);
+  out += ' ';
+  TimePart(out, p);
+  out += '\'';
+}
+
+std::string SqlDate(Date d) {
+  std::string out;
+  AppendSqlDate(out, d);
+  return out;
+}
+
+std::string SqlTime(Date d) {
+  std::string out;
+  AppendSqlTime(out, d);
+  return out;
+}
+
+std::string SqlDateTime(Date d) {
+  std::string out;
+  AppendSqlDateTime(out, d);
+  return out;
 }
 
 std::string SqlNumber(const Variant& number) {

@@ -1,6 +1,6 @@
-// cFormulario::CargarConfBD: a form definition from the catalogue tables formularios and campos,
-// the user's rights from the session's forms recordset and the subtotals through the data
-// environment.
+// cFormulario::CargarConfBD and CargarRes: a form definition from the catalogue tables formularios
+// and campos, the user's rights from the session's forms recordset and the subtotals through the
+// data environment. Both run one routine, CargarDelCatalogo; CargaCatalogo says where they differ.
 #include "forms/form_loading.h"
 #include "lumapp/base/Convert.h"
 #include "lumapp/base/Failure.h"
@@ -55,15 +55,6 @@ void CargarCampos(Trap& trap, const ConnectionPtr& cn, const std::string& idForm
   Cerrar(rs);
 }
 
-// The data environment the subtotal statements run on: the session's, or one over the form's own
-// connection for a host that handed over only a connection. Both statements must run on one
-// connection, since the second reads the server variable the first sets.
-std::shared_ptr<cEntornoDatos> Entorno(const ConnectionPtr& cn) {
-  if (Session().EntornoDatos) return Session().EntornoDatos;
-  if (!cn) Raise(err::ObjectNotSet, "The data environment of the session is not set");
-  return std::make_shared<cEntornoDatos>(cn);
-}
-
 void Ejecutar(cEntornoDatos& ed, const std::string& sql) {
   if (!ed.Ejecutar(sql, 0, "")) {
     Raise(ed.UltimoError().Number, ed.UltimoError().Description);
@@ -110,78 +101,106 @@ RecordsetPtr CopiarSubtotales(Recordset& q) {
 }  // namespace
 
 bool cFormulario::CargarConfBD() {
+  static constexpr forms::CargaCatalogo kConfBD{};
+  return CargarDelCatalogo(CodForm, kConfBD);
+}
+
+bool cFormulario::CargarRes(const std::string& CodigoForm, const std::string& NameFile) {
+  (void)NameFile;  // accepted and ignored
+  static constexpr forms::CargaCatalogo kRes{.codigoDeLaFila = true,
+                                             .sinFilaSigue = true,
+                                             .derechosDelDetallePropios = true,
+                                             .subtotalesPorOrden = true};
+  // The code is the form's before anything else, so that the subtotals of a code without a row
+  // are those of that code, not of whatever code the definition held before.
+  CodForm = CodigoForm;
+  return CargarDelCatalogo(CodigoForm, kRes);
+}
+
+bool cFormulario::CargarDelCatalogo(const std::string& codigo, const forms::CargaCatalogo& v) {
   Trap trap = forms::TrapDeCarga();
   const ConnectionPtr cn = CN;
 
-  // The master row. A code without a row loads nothing: the definition is not handed out.
+  // The master row.
   RecordsetPtr rs;
   trap([&] {
-    rs = Consulta("SELECT * FROM formularios WHERE IdForm = " + SqlText(CodForm), cn,
+    rs = Consulta("SELECT * FROM formularios WHERE IdForm = " + SqlText(codigo), cn,
                   adLockPessimistic);
   });
   if (trap.Left()) return false;
-  if (!TieneFilas(rs)) {
+  const bool hayMaestro = TieneFilas(rs);
+  // CargarConfBD: a code without a row loads nothing and the definition is not handed out.
+  if (!hayMaestro && !v.sinFilaSigue) {
     Cerrar(rs);
     return false;
   }
-  {
-    const cSeccionPtr& m = SeccionM();
-    trap.Steps([&] { rs->MoveFirst(); },
-               [&] {
-                 const Variant v = rs->Value("FormPrg");
-                 FormPrg = v.IsNull() ? "" : ToText(v);
+  const cSeccionPtr& m = SeccionM();
+  if (hayMaestro) {
+    trap([&] { rs->MoveFirst(); });
+    if (v.codigoDeLaFila) trap([&] { CodForm = ToText(rs->Value("IdForm")); });
+    trap.Steps([&] {
+                 const Variant x = rs->Value("FormPrg");
+                 FormPrg = x.IsNull() ? "" : ToText(x);
                },
                [&] {
-                 const Variant v = rs->Value("Modulo");
-                 Modulo = v.IsNull() ? uint8_t{0} : ToByte(v);
+                 const Variant x = rs->Value("Modulo");
+                 Modulo = x.IsNull() ? uint8_t{0} : ToByte(x);
                },
                [&] {
-                 const Variant v = rs->Value("Titulo");
-                 Titulo = v.IsNull() ? "" : ToText(v);
+                 const Variant x = rs->Value("Titulo");
+                 Titulo = x.IsNull() ? "" : ToText(x);
                },
                [&] {
-                 const Variant v = rs->Value("QueryST");
-                 QueryST = v.IsNull() ? "" : ToText(v);
+                 const Variant x = rs->Value("QueryST");
+                 QueryST = x.IsNull() ? "" : ToText(x);
                },
                [&] {
-                 const Variant v = rs->Value("Filtro");
-                 FiltroForm = v.IsNull() ? "" : ToText(v);
+                 const Variant x = rs->Value("Filtro");
+                 FiltroForm = x.IsNull() ? "" : ToText(x);
                },
                [&] {
-                 const Variant v = rs->Value("IdComplemento");
-                 IdComplemento = v.IsNull() ? uint8_t{255} : ToByte(v);
+                 const Variant x = rs->Value("IdComplemento");
+                 IdComplemento = x.IsNull() ? uint8_t{255} : ToByte(x);
                },
                [&] {
-                 const Variant v = rs->Value("ContextoAyuda");
-                 ContextoAyuda = v.IsNull() ? 0 : ToInt32(v);
+                 const Variant x = rs->Value("ContextoAyuda");
+                 ContextoAyuda = x.IsNull() ? 0 : ToInt32(x);
                });
     RecordsetPtr fila;
     trap([&] { fila = forms::FilaDeDerechos(CodForm); });
     if (fila) forms::DerechosMaestro(trap, *fila, *m);
     trap([&] { m->Cargar(*rs); });
-    Cerrar(rs);
-    if (trap.Left()) return false;
-
-    CargarCampos(trap, cn, CodForm, *m);
-    if (trap.Left()) return false;
   }
+  Cerrar(rs);
+  if (trap.Left()) return false;
+
+  CargarCampos(trap, cn, codigo, *m);
+  if (trap.Left()) return false;
 
   // The detail form, found by the object its master names.
-  if (SeccionM()->TieneSub) {
+  if (m->TieneSub) {
     const cSeccionPtr& d = SeccionD();
     RecordsetPtr rd;
     trap([&] {
-      rd = Consulta("SELECT * FROM formularios WHERE ObjetoSQL = " +
-                        SqlText(SeccionM()->ObjetoSqlSub),
-                    cn, adLockPessimistic);
+      rd = Consulta("SELECT * FROM formularios WHERE ObjetoSQL = " + SqlText(m->ObjetoSqlSub), cn,
+                    adLockPessimistic);
     });
     if (trap.Left()) return false;
     const bool hayDetalle = TieneFilas(rd);
     if (hayDetalle) {
       RecordsetPtr fila;
-      // The detail's rights are the user's rights on the form itself, not on the detail form.
-      if (trap([&] { fila = forms::FilaDeDerechos(CodForm); })) {
-        forms::DerechosDetalle(trap, fila.get(), *d, *SeccionM());
+      if (v.derechosDelDetallePropios) {
+        // The user's rights on the detail form itself, under its own code.
+        if (trap([&] { fila = forms::FilaDeDerechos(ToText(rd->Value("IdForm"))); })) {
+          if (fila) {
+            forms::DerechosMaestro(trap, *fila, *d);
+          } else {
+            forms::DerechosDetalle(trap, nullptr, *d, *m);
+          }
+        }
+      } else if (trap([&] { fila = forms::FilaDeDerechos(CodForm); })) {
+        // The user's detail rights on the form itself, not on the detail form.
+        forms::DerechosDetalle(trap, fila.get(), *d, *m);
       }
       trap([&] { d->Cargar(*rd); });
     }
@@ -193,20 +212,24 @@ bool cFormulario::CargarConfBD() {
 
   // Subtotals.
   std::shared_ptr<cEntornoDatos> ed;
-  trap([&] { ed = Entorno(cn); });
+  trap([&] { ed = forms::Entorno(cn); });
   if (trap.Left()) return false;
   if (!ed) return true;
   trap([&] { Ejecutar(*ed, QueryST.empty() ? "SET @StBD = 0" : "SET @StBD = -1"); });
   if (trap.Left()) return false;
 
-  const std::string idST = SeccionM()->TieneSub ? SeccionD()->CodForm : CodForm;
-  const std::string sqlST =
+  const std::string seleccion =
       "SELECT IdxST, EtiquetaST, AnchoST, "
       "IF(OperacionST IS NULL OR OperacionST = '', 1, OperacionST) AS OperacionST, "
       "AnchoTitST, FormatoST, IF(@StBD, IdxST, IndexC) AS IndexC, "
-      "ValorST AS SumaST, ValorST AS CuentaST, ValorST AS PromedioST "
-      "FROM campos WHERE IdForm = " +
-      SqlText(idST) + " AND EtiquetaST IS NOT NULL AND EtiquetaST <> '' ORDER BY IdxST";
+      "ValorST AS SumaST, ValorST AS CuentaST, ValorST AS PromedioST FROM campos WHERE IdForm = ";
+  // CargarRes: the form's own fields that have an order number; CargarConfBD: the labelled fields
+  // of the detail when there is one, else of the form.
+  const std::string sqlST =
+      v.subtotalesPorOrden
+          ? seleccion + SqlText(CodForm) + " AND IdxST >= 0 ORDER BY IdxST"
+          : seleccion + SqlText(m->TieneSub ? SeccionD()->CodForm : CodForm) +
+                " AND EtiquetaST IS NOT NULL AND EtiquetaST <> '' ORDER BY IdxST";
 
   bool reparado = false;
   for (;;) {

@@ -38,6 +38,12 @@ void DerechosDetalle(Trap& trap, Recordset* fila, cSeccion& d, const cSeccion& m
   trap([&] { d.PermitirDELETE = ToBoolean(fila->Value("PermitirDELETES")); });
 }
 
+cEntornoDatosPtr Entorno(const ConnectionPtr& cn) {
+  if (Session().EntornoDatos) return Session().EntornoDatos;
+  if (!cn) Raise(err::ObjectNotSet, "The data environment of the session is not set");
+  return std::make_shared<cEntornoDatos>(cn);
+}
+
 void MarcarLlave(const cCampo& cmp, cSeccion& s) {
   if (Upper(cmp.Nombre) != Upper(s.LlaveUnica)) return;
   if (cmp.Index >= 0 && cmp.Index <= 255) s.IdxLlaveUnica = static_cast<uint8_t>(cmp.Index);

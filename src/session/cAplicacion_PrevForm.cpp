@@ -12,7 +12,7 @@
 #include "lumapp/routines/LumRutinas.h"
 #include "lumapp/session/cAplicacion.h"
 #include "lumapp/state/SessionState.h"
-#include "session/lista_permitida.h"
+#include "lumapp/session/ListaPermitida.h"
 
 namespace lum {
 
@@ -88,7 +88,7 @@ void cAplicacion::PrevForm(std::shared_ptr<cFormulario>& oFrm, bool& Cancelar) {
   const auto En = [&](const char* sinLista) {
     if (Blanca()) throw Rechazo{sinLista};
     try {
-      return session::ListaPermitidaSql(Lista());
+      return ListaPermitidaSql(Lista());
     } catch (const Failure& e) {
       throw Rechazo{e.Description()};
     }

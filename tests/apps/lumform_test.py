@@ -228,6 +228,41 @@ class LumformTest(unittest.TestCase):
         self.assertEqual(rc, 0, err)
         self.assertIn("FACTURAS\t", out)
 
+    def test_edit_adds_and_edits_an_invoice_of_the_demo_catalogue(self):
+        script = os.path.join(SOURCE, "samples", "catalogue.sql")
+        if not os.path.exists(script):
+            self.skipTest("samples/catalogue.sql is not in this tree")
+        db = "sqlite:" + os.path.join(self.tmp.name, "edit.db")
+        rc, out, err = run("init", "--db", db, "--script", script)
+        self.assertEqual(rc, 0, err)
+        base = ("edit", "FACTURAS", "--db", db, "--user", "ana")
+        rc, out, err = run(*base, "--new", "--set", "NumFactura=2001", "--set", "Fecha=2024-03-15",
+                           "--set", "Hora=10:30:00", "--set", "Contado=si",
+                           "--set", "Total=1.234,5", "--set", "Observaciones=O'Brien \\")
+        self.assertEqual(rc, 0, err)
+        lines = out.splitlines()
+        self.assertEqual(lines[0], "INSERT INTO facturas (NumFactura, Fecha, Hora, Contado, "
+                                   "Observaciones, Total) VALUES (2001, '2024-03-15', '10:30:00', "
+                                   "1, 'O''Brien \\\\', 1234.5);")
+        self.assertIn("Observaciones: O'Brien \\", lines)
+        self.assertIn("Hora: 10:30:00", lines)
+        self.assertIn("Total: 1234.5", lines)
+        rc, out, err = run(*base, "--key", "2001", "--set", "Total=7,25", "--dry-run")
+        self.assertEqual((rc, out), (0, "UPDATE facturas SET Total = 7.25 WHERE NumFactura = 2001\n"))
+        rc, out, err = run(*base, "--key", "2001", "--set", "Total=1; DROP TABLE facturas")
+        self.assertEqual(rc, 1)
+        self.assertIn("error 13:", err)
+        self.assertEqual(out, "")
+        for args, code, message in [
+                ((*base, "--new", "--key", "1"), 2, "either --new or --key"),
+                ((*base, "--key", "999999"), 1, "no record of facturas"),
+                ((*base, "--new", "--set", "Nada=1"), 1, "has no field Nada"),
+                (("edit", "FACTURAS", "--db", db, "--new"), 1, "may not add")]:
+            with self.subTest(args=args):
+                rc, out, err = run(*args)
+                self.assertEqual(rc, code, err)
+                self.assertIn(message, err)
+
 
 class LumformOpenTest(unittest.TestCase):
     """lumform open on the demo catalogue: picks from the command line, refusals, exit codes."""

@@ -24,13 +24,16 @@ class EntornoDatos : public ::testing::Test {
 TEST_F(EntornoDatos, ExecuteReportsWhetherTheStatementRan) {
   EXPECT_TRUE(ed->Ejecutar("UPDATE campos SET IndexC = 3 WHERE NomCampo = 'NOMBRE'", 0, ""));
   EXPECT_EQ(ed->UltimoError().Number, 0);
+  EXPECT_EQ(ed->FilasAfectadas(), 1);
 
   EXPECT_FALSE(ed->Ejecutar("UPDATE tabla_que_no_existe SET x = 1"));
+  EXPECT_EQ(ed->FilasAfectadas(), 0);
   EXPECT_NE(ed->UltimoError().Number, 0);
   EXPECT_FALSE(ed->UltimoError().Description.empty());
 
   // A later success clears the recorded refusal.
   EXPECT_TRUE(ed->Ejecutar("DELETE FROM campos WHERE IndexC = 99"));
+  EXPECT_EQ(ed->FilasAfectadas(), 0);  // ran, changed nothing
   EXPECT_EQ(ed->UltimoError().Number, 0);
   EXPECT_EQ(ed->UltimoError().Description, "");
 }

@@ -101,7 +101,6 @@ TEST(SqlNumber, WritesVariantsWithAPointWhateverTheRegion) {
   }
 }
 
-
 TEST(LowerOutsideQuotes, KeepsQuotedPiecesAsTheyAre) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"SELECT * FROM Comprobantes WHERE Id IN('Fv', 'NC')",
@@ -116,6 +115,20 @@ TEST(LowerOutsideQuotes, KeepsQuotedPiecesAsTheyAre) {
     SCOPED_TRACE(in);
     EXPECT_EQ(LowerOutsideQuotes(in), out);
   }
+}
+
+TEST(SqlDateTime, WriteTheFormsEveryServerModeReads) {
+  const Date d = Date::FromParts(2024, 2, 29, 13, 5, 9);
+  EXPECT_EQ(SqlDate(d), "'2024-02-29'");
+  EXPECT_EQ(SqlTime(d), "'13:05:09'");  // colons: "13-05-09" is another time, or refused
+  EXPECT_EQ(SqlDateTime(d), "'2024-02-29 13:05:09'");
+  EXPECT_EQ(SqlDate(Date::FromParts(987, 1, 2)), "'0987-01-02'");
+  EXPECT_EQ(SqlTime(Date::FromParts(1899, 12, 30, 0, 0, 0)), "'00:00:00'");
+  EXPECT_EQ(std::string(SqlBoolean(true)) + SqlBoolean(false), "10");
+  std::string out = "x = ";
+  AppendSqlText(out, "it's");
+  AppendSqlNumber(out, " +12.5 ");
+  EXPECT_EQ(out, "x = 'it''s'12.5");
 }
 
 }  // namespace

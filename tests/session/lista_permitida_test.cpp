@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "lumapp/base/Failure.h"
-#include "session/lista_permitida.h"
+#include "lumapp/session/ListaPermitida.h"
 #include "support/Failures.h"
 
-namespace lum::session {
+namespace lum::test {
 namespace {
 
 TEST(ListaPermitida, ItemsAreWrittenByTheLiteralWriter) {
@@ -56,4 +56,4 @@ TEST(ListaPermitida, UnreadableListsFail) {
 }
 
 }  // namespace
-}  // namespace lum::session
+}  // namespace lum::test

@@ -34,6 +34,7 @@ inline constexpr int32_t NoSourceOrConnection = 3709;  // no columns / no usable
 inline constexpr int32_t AlreadyInCollection = 3367;   // a column of that name exists already
 inline constexpr int32_t MultipleStepErrors = -2147217887;  // a value does not fit its column
 inline constexpr int32_t ProviderError = -2147467259;  // the database refused a statement (ADO's E_FAIL)
+inline constexpr int32_t ConcurrencyViolation = -2147217864;  // the row changed since it was read
 }  // namespace err
 
 // A failure carries a number and a description; reports show both.

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "lumapp/base/Date.h"
 #include "lumapp/base/Variant.h"
 
 namespace lum {
@@ -19,5 +20,20 @@ LUM_API std::string SqlNumber(const Variant& number);
 // their letters, so a value or a quoted name on a case-sensitive server is not changed. An
 // unterminated quote keeps the rest of the text as it is.
 LUM_API std::string LowerOutsideQuotes(std::string_view sql);
+
+// The same literals appended to `out` (statement builders write into one buffer).
+LUM_API void AppendSqlText(std::string& out, std::string_view text);
+LUM_API void AppendSqlNumber(std::string& out, std::string_view number);
+
+// Dates and times as MySQL reads them on every server mode: 'YYYY-MM-DD', 'hh:mm:ss' (the time of
+// day) and 'YYYY-MM-DD hh:mm:ss'.
+LUM_API void AppendSqlDate(std::string& out, Date d);
+LUM_API void AppendSqlTime(std::string& out, Date d);
+LUM_API void AppendSqlDateTime(std::string& out, Date d);
+LUM_API std::string SqlDate(Date d);
+LUM_API std::string SqlTime(Date d);
+LUM_API std::string SqlDateTime(Date d);
+// A Boolean as 1 or 0, which every backend stores in a BOOLEAN/TINYINT(1) column.
+inline const char* SqlBoolean(bool b) { return b ? "1" : "0"; }
 
 }  // namespace lum

@@ -31,6 +31,9 @@
 namespace lum {
 
 class LumRutinas;
+namespace forms {
+struct CargaCatalogo;
+}
 
 class LUM_API cFormulario : public Object {
  public:
@@ -93,12 +96,36 @@ class LUM_API cFormulario : public Object {
   // and the subtotals through the session's data environment. False when no formularios row has
   // that code, or when the user left at a failure report or at the subtotal question.
   bool CargarConfBD();
+  // The older catalogue load by code: CodForm = CodigoForm, then the row's IdForm when there is
+  // a row; the fields of CodigoForm load even without one. The master's rights, its key index
+  // and delimiter are read as CargarConfBD reads them; the detail takes the user's plain rights
+  // under the detail form's own code (or the master's); the subtotals are the form's own fields
+  // with an IdxST of 0 or more. NameFile is ignored; Origen is not set. True when the load ran
+  // to its end; False when the user left at a failure report or at the subtotal question.
+  bool CargarRes(const std::string& CodigoForm, const std::string& NameFile = "");
+
+  // Brings the fields of section Seccion (1 master, 2 detail) into line with the columns of the
+  // open recordset rs, in the campos catalogue and in memory:
+  //  - a field whose column is found gets the column's position as IndexC;
+  //  - a field without a column is, as the user answers, renamed after the column at its old
+  //    position, deleted, or left alone (a negative position counts as none);
+  //  - a column no field covers gets a field and a campos row (inserted; or, when a row with its
+  //    LlaveComb exists, only the repair's own columns of that row are updated).
+  // The questions are asked first; then every statement runs in one transaction through the
+  // session's data environment, and the fields change only after the commit, each one only when
+  // its statement changed a row. A failure rolls the transaction back and leaves the fields as
+  // they were. False (nothing run) for a Seccion other than 1 and 2 or a detail the form lacks
+  // (both with the message "No se ha especificado un Numero de Seccion correcto"), and for a form
+  // loaded from configuration text. A closed recordset fails with 3704.
+  bool ArreglarIndexC(Recordset& rs, uint8_t Seccion = 1);
+  bool ArreglarIndexC(const RecordsetPtr& rs, uint8_t Seccion = 1);
 
   // An empty, open, in-memory recordset of the subtotal layout.
   static RecordsetPtr NuevoRsST();
 
  private:
   LumRutinas& Rutinas();
+  bool CargarDelCatalogo(const std::string& codigo, const forms::CargaCatalogo& variante);
 
   cSeccionPtr seccionM_;
   cSeccionPtr seccionD_;

@@ -9,10 +9,27 @@
 // incomplete sub-form link is shown as a notice (OK, no title) and switches the sub-form off.
 //
 // ID is write-once and sets Nivel with its first value.
+//
+// Record editing (per table entry of Campos()->Tbls): NuevoRegistro starts a new record in one
+// table, EditarRegistro takes the record a recordset stands on into editing, CancelarTodo throws
+// the changes away and GuardarVirtual accepts them, in every table. Each of them leaves no field
+// marked modified, and whatever sets a field's value from a recordset or for a new record also
+// sets its ValorAnterior, the value the edit started from.
+//
+// SQL: GenerarScript gives one INSERT or UPDATE per table holding only the modified fields,
+// keyed by table name; GenerarSQL the older single statement of the first table. Every value goes
+// through the SQL literal writer by the field's type: text quoted and escaped, numbers through
+// NumeroSQL and checked (13 when not a number), LOGICO 1/0, FECHA 'YYYY-MM-DD', HORA 'hh:mm:ss',
+// FECHAHORA 'YYYY-MM-DD hh:mm:ss'. An UPDATE finds its row by every key column of its own table,
+// with the key values the edit started from; a missing, empty or Null key fails (5, 94) and no
+// statement is made. With ControlConcurrencia the UPDATE also requires each changed column to
+// hold the value the edit started from, so that running it changes no row when another user
+// changed the record meanwhile (cEntornoDatos::EjecutarTransaccion reports that as a conflict).
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "lumapp/base/Collection.h"
 #include "lumapp/base/Export.h"
 #include "lumapp/base/Object.h"
 #include "lumapp/base/Variant.h"
@@ -68,6 +85,9 @@ class LUM_API cSeccion : public Object {
   bool PermitirADD = false;
   bool PermitirEDIT = false;
   bool PermitirDELETE = false;
+  // The UPDATEs of GenerarScript also compare each changed column with its value when editing
+  // began (the lost-update guard). False at creation.
+  bool ControlConcurrencia = false;
 
   // Write-once: the first assignment sets ID and Nivel.
   uint8_t ID() const { return id_; }
@@ -89,7 +109,30 @@ class LUM_API cSeccion : public Object {
   // Rebuilds Parametros from "name=value, name, ..." (values upper-cased).
   void StrToParam(const std::string& DefPar);
 
+  // --- record editing (per table entry; an empty StrTabla means the first entry and is set to
+  // its key)
+  void NuevoRegistro(std::string& StrTabla);
+  void NuevoRegistro(const std::string& StrTabla = "");
+  void EditarRegistro(std::string& StrTabla, const RecordsetPtr& r = nullptr);
+  void EditarRegistro(const std::string& StrTabla = "", const RecordsetPtr& r = nullptr);
+  void CancelarTodo(const RecordsetPtr& r = nullptr);
+  void GuardarVirtual(const RecordsetPtr& r = nullptr);
+
+  // --- SQL
+  // The statements of every table with a new or edited record, keyed by table name in the order
+  // of the table entries; none when the field map has no key row.
+  std::shared_ptr<Collection<std::string>> GenerarScript();
+  // One INSERT or UPDATE for the first table entry, or empty text.
+  std::string GenerarSQL();
+  // The formula with every "{Nombre}" replaced by NumeroSQL of that field's current value.
+  std::string FormulaRemVal(const std::string& Formula);
+
  private:
+  struct Mapa;
+  const Mapa& MapaDeCampos();
+  TablasPrmt& Entradas();  // Campos()->Tbls, which the host may have replaced with none
+  TablaPrmtPtr Entrada(std::string& StrTabla);  // none when there is no such entry
+
   void Tablas(const std::string& tabla);
   void CompletarLlaves();
   void EnlaceRoto(const char* mensaje);
@@ -98,6 +141,7 @@ class LUM_API cSeccion : public Object {
   bool idSet_ = false;
   cCamposPtr campos_;
   cParametrosPtr parametros_;
+  std::shared_ptr<const Mapa> mapa_;  // the field map resolved to fields, while it is current
 };
 
 using cSeccionPtr = std::shared_ptr<cSeccion>;

@@ -3,10 +3,12 @@
 // recordset opening. The host creates it around a connection (or a connection URL) and hands it
 // to cAplicacion.EntornoDatos, whose connection then becomes the session's CN.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "lumapp/base/Collection.h"
 #include "lumapp/base/Failure.h"
 #include "lumapp/base/Object.h"
 #include "lumapp/contracts/AdoEnums.h"
@@ -32,6 +34,20 @@ class LUM_API cEntornoDatos : public Object {
   // (anything else fails with 3001).
   bool Ejecutar(std::string_view Sentencia, int32_t Opciones = 0, std::string_view Parametros = "");
 
+  // Runs the statements in order in one transaction (START TRANSACTION ... COMMIT): all or
+  // nothing. A statement the database refuses rolls every statement back and fails with the
+  // database's own failure. With `ExigirCambios` a statement that changes no row counts as a
+  // conflict (a guarded UPDATE whose row another user changed): everything is rolled back and it
+  // fails with err::ConcurrencyViolation. Returns the number of rows changed. The connection must
+  // not be inside a transaction already.
+  int64_t EjecutarTransaccion(const Collection<std::string>& Sentencias,
+                              bool ExigirCambios = false);
+
+  // Runs `trabajo` inside one transaction: COMMIT when it returns, ROLLBACK (whose own failure is
+  // ignored, so the first failure is the one the caller sees) and the failure rethrown when it
+  // fails. The one transaction mechanism of the library.
+  void EnTransaccion(const std::function<void()>& trabajo);
+
   // Opens a recordset on the statement's rows (fetched into memory). `TipoCursor` and
   // `TipoBloqueo` are ADO's cursor and lock types, stored on the recordset; `Asincrono` must be
   // False (rows are always fetched before returning; True fails with 3001); `LadoCliente` is
@@ -43,11 +59,15 @@ class LUM_API cEntornoDatos : public Object {
 
   // The database's refusal of the last Ejecutar that returned False; cleared by a successful one.
   const FailureRecord& UltimoError() const { return ultimoError_; }
+  // The rows the last Ejecutar that ran changed (matched, for an UPDATE on the server); 0 after a
+  // refused one.
+  int64_t FilasAfectadas() const { return filasAfectadas_; }
 
  private:
   const ConnectionPtr& Abierta() const;
   ConnectionPtr conexion_;
   FailureRecord ultimoError_;
+  int64_t filasAfectadas_ = 0;
 };
 
 using cEntornoDatosPtr = std::shared_ptr<cEntornoDatos>;

@@ -1,10 +1,10 @@
-#include "session/lista_permitida.h"
+#include "lumapp/session/ListaPermitida.h"
 
 #include "lumapp/base/Failure.h"
 #include "lumapp/base/Text.h"
 #include "lumapp/contracts/SqlLiterals.h"
 
-namespace lum::session {
+namespace lum {
 
 namespace {
 
@@ -23,14 +23,14 @@ bool IsNumberChar(char c) { return (c >= '0' && c <= '9') || c == '.' || c == '+
 
 }  // namespace
 
-std::string ListaPermitidaSql(std::string_view s) {
-  std::string out;
+std::vector<ValorPermitido> ListaPermitida(std::string_view s) {
+  std::vector<ValorPermitido> out;
   size_t i = 0;
   const size_t n = s.size();
   while (true) {
     while (i < n && IsBlank(s[i])) ++i;
     const size_t start = i;
-    std::string item;
+    ValorPermitido item;
     if (i < n && s[i] == '\'') {
       std::string text;
       for (++i;; ++i) {
@@ -46,7 +46,7 @@ std::string ListaPermitidaSql(std::string_view s) {
         }
       }
       if (!IsValidUtf8(text)) Ilegible(start, "el valor no es texto UTF-8");
-      item = SqlText(text);
+      item.Valor = std::move(text);
     } else {
       while (i < n && (IsWordChar(s[i]) || IsNumberChar(s[i]))) ++i;
       const std::string_view bare = s.substr(start, i - start);
@@ -57,18 +57,16 @@ std::string ListaPermitidaSql(std::string_view s) {
       if (digitFirst) {
         // Something that looks like a number must be one; a word never starts with a sign.
         try {
-          item = SqlNumber(bare);
+          (void)SqlNumber(bare);
+          item.EsNumero = true;
         } catch (const Failure&) {
           if (!word) Ilegible(start, "\"" + std::string(bare) + "\" no es un numero");
         }
       }
-      if (item.empty()) {
-        if (!IsValidUtf8(bare)) Ilegible(start, "el valor no es texto UTF-8");
-        item = SqlText(bare);
-      }
+      if (!item.EsNumero && !IsValidUtf8(bare)) Ilegible(start, "el valor no es texto UTF-8");
+      item.Valor = std::string(bare);
     }
-    out += out.empty() ? "" : ", ";
-    out += item;
+    out.push_back(std::move(item));
     while (i < n && IsBlank(s[i])) ++i;
     if (i == n) return out;
     if (s[i] != ',') Ilegible(i, "se esperaba una coma entre dos valores");
@@ -76,4 +74,13 @@ std::string ListaPermitidaSql(std::string_view s) {
   }
 }
 
-}  // namespace lum::session
+std::string ListaPermitidaSql(std::string_view lista) {
+  std::string out;
+  for (const ValorPermitido& v : ListaPermitida(lista)) {
+    out += out.empty() ? "" : ", ";
+    out += v.EsNumero ? SqlNumber(std::string_view(v.Valor)) : SqlText(v.Valor);
+  }
+  return out;
+}
+
+}  // namespace lum
