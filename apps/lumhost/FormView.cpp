@@ -305,7 +305,13 @@ void FormView::Pintar() {
 
 void FormView::Nuevo() {
   if (editando_) return;
-  form_->SeccionM()->NuevoRegistro();
+  lum::cSeccion& m = *form_->SeccionM();
+  m.NuevoRegistro();
+  // The defaults shown are part of the new record: they are saved as if typed.
+  for (const lum::cCampoPtr& c : *m.Campos()) {
+    const lum::Variant v = c->ValorActual();
+    if (!v.IsNull() && !v.IsEmpty() && !(v.IsText() && v.Text().empty())) c->ValorActual(v);
+  }
   editando_ = true;
   detalle_->setRowCount(0);
   Pintar();

@@ -65,7 +65,9 @@ void HostWindow::Entrar(lum::cEntornoDatosPtr entorno, const std::string& usuari
 }
 
 void HostWindow::ConstruirMenu() {
-  menu_->clear();
+  // A fresh menu: clearing one would keep its submenus.
+  delete menu_;
+  menu_ = menuBar()->addMenu("&Formularios");
   // One submenu per module; a clone walks the rows without moving the session's recordset.
   const lum::RecordsetPtr rs = app_->FormsRS()->Clone();
   std::map<std::string, QMenu*> modulos;
