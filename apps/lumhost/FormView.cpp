@@ -144,6 +144,7 @@ QWidget* FormView::NuevoEditor(const lum::cCampoPtr& c, Editor& e) {
   h->setContentsMargins(0, 0, 0, 0);
   auto* titulo = new QLabel(Q(c->Titulo), celda);
   if (c->AnchoTitulo > 0) titulo->setFixedWidth(Px(c->AnchoTitulo));
+  titulo->setWordWrap(true);  // a title wider than its width in this font takes two lines
   h->addWidget(titulo);
 
   // Typing is the user's change of the field's value; filling the editors (pintando_) is not.
@@ -217,6 +218,29 @@ void FormView::Buscar(Editor& e) {
   Pintar();
 }
 
+void FormView::Describir(Editor& e) {
+  // The description is the second column of the look-up's row whose returned column holds the
+  // field's value.
+  e.descripcion->clear();
+  const lum::cCampo& c = *e.campo;
+  const QString valor = Texto(c.ValorActual());
+  if (valor.isEmpty()) return;
+  lum::RecordsetPtr rs;
+  try {
+    rs = lum::Session().EntornoDatos->Abrir(c.SqlEL, lum::adOpenStatic, lum::adLockReadOnly);
+  } catch (const lum::Failure&) {
+    return;  // a look-up that does not run has no description; the pick list says why
+  }
+  const int col = std::max(1, static_cast<int>(c.SqlColRet)) - 1;
+  if (rs->Fields().Count() < 2 || col >= rs->Fields().Count()) return;
+  for (; !rs->Eof(); rs->MoveNext()) {
+    if (Texto(rs->Fields().Item(col).Value()) == valor) {
+      e.descripcion->setText(Texto(rs->Fields().Item(1).Value()));
+      return;
+    }
+  }
+}
+
 bool FormView::HayActual() const {
   return registros_ && registros_->RecordCount() > 0 && !registros_->Bof() && !registros_->Eof();
 }
@@ -238,7 +262,7 @@ void FormView::MostrarActual() {
     m.CancelarTodo();
   }
   for (Editor& e : editores_)
-    if (e.descripcion) e.descripcion->clear();
+    if (e.descripcion) Describir(e);
   editando_ = false;
   CargarDetalle();
   Pintar();

@@ -44,7 +44,8 @@ class FormView : public QWidget {
 
   void Construir();
   QWidget* NuevoEditor(const lum::cCampoPtr& c, Editor& e);
-  void Buscar(Editor& e);  // the field's look-up in the pick list
+  void Buscar(Editor& e);     // the field's look-up in the pick list
+  void Describir(Editor& e);  // the description of the field's value, from its look-up
   void Consultar();        // reads the master's records again
   void MostrarActual();    // the current record into the fields, the editors and the grid
   void CargarDetalle();

@@ -109,6 +109,7 @@ TEST_F(LumHostTest, NewInvoiceTypedIntoTheEditorsIsSaved) {
   // The branch's first invoice with its two lines.
   EXPECT_EQ(Ed(v, "NumFactura")->text().toStdString(), "1001");
   EXPECT_EQ(Ed(v, "CodCliente")->text().toStdString(), "C001");
+  EXPECT_EQ(Ed<QLabel>(v, "CodClienteDesc")->text().toStdString(), "Almacenes El Sol");
   EXPECT_EQ(Ed<QTableWidget>(v, "Detalle")->rowCount(), 2);
   EXPECT_TRUE(Ed(v, "NumFactura")->isReadOnly());
 
