@@ -87,9 +87,13 @@ void HostWindow::ConstruirMenu() {
 
 FormView* HostWindow::Solicitar(std::string codigo, std::string item) {
   std::string formPrg;
+  const std::string rechazo = app_->LastErrorDesc();
   const lum::cFormularioPtr frm = app_->AddForm(item, formPrg, codigo);
   if (!frm) {
-    statusBar()->showMessage(Q("El formulario " + codigo + " no se abrió"));
+    // The opening's refusal has no notice of its own: it is the reason recorded, when new.
+    const std::string& motivo = app_->LastErrorDesc();
+    statusBar()->showMessage(Q("El formulario " + codigo + " no se abrió" +
+                               (motivo != rechazo ? ": " + motivo : std::string())));
     return nullptr;
   }
   // A form shown already is shown afresh: the opening may have changed its filter.

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -227,6 +228,15 @@ TEST_F(LumHostTest, RefusedRequestGivesTheNoticeAndNoForm) {
     EXPECT_EQ(Tabs()->count(), 0);
     EXPECT_EQ(window_->App().FormsCargados().Count(), 0);
   }
+}
+
+TEST_F(LumHostTest, RefusedOpeningShowsItsReason) {
+  // ana's allowed list for the journal is blank: the opening refuses before any pick list.
+  window_->Entrar(entorno_, "ana");
+  EXPECT_EQ(Elegir("ASIENTOS"), nullptr);
+  EXPECT_EQ(window_->statusBar()->currentMessage().toStdString(),
+            "El formulario ASIENTOS no se abrió: " + window_->App().LastErrorDesc());
+  EXPECT_FALSE(window_->App().LastErrorDesc().empty());
 }
 
 TEST_F(LumHostTest, OpeningPicksAppearInThePickList) {
