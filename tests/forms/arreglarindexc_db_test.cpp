@@ -23,28 +23,11 @@
 namespace lum::test {
 namespace {
 
-class CatalogueCare : public BackendTest {
+class CatalogueCare : public DemoCatalogueTest {
  protected:
   void SetUp() override {
-    BackendTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    dialogs = std::make_shared<ScriptedDialogs>();
-    use = std::make_unique<UseDialogs>(dialogs);
-    savedRegional = Regional::Current();
-    Regional::Current() = Regional{};
-    ASSERT_GT(RunScript(*cn, ReadSource("samples/catalogue.sql")), 40);
-    app = std::make_unique<cAplicacion>();
-    app->EntornoDatos(std::make_shared<cEntornoDatos>(cn));
-    app->NombreUsuario("ana");
-    app->CargarFormsRS();
-  }
-  void TearDown() override {
-    if (!app) return;
-    app->EntornoDatos(nullptr);
-    app->FormsRS(nullptr);
-    app->NombreUsuario("");
-    Regional::Current() = savedRegional;
-    use.reset();
+    DemoCatalogueTest::SetUp();
+    if (app) Login("ana");
   }
 
   std::shared_ptr<cFormulario> Load(const std::string& code) {
@@ -95,10 +78,6 @@ class CatalogueCare : public BackendTest {
     return out;
   }
 
-  std::shared_ptr<ScriptedDialogs> dialogs;
-  std::unique_ptr<UseDialogs> use;
-  std::unique_ptr<cAplicacion> app;
-  Regional savedRegional;
 };
 
 TEST_P(CatalogueCare, EachAnswerForAFieldWithoutItsColumn) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fields/fields_fixture.h"
+#include "support/DemoCatalogue.h"
 #include "lumapp/base/Convert.h"
 #include "lumapp/contracts/Connection.h"
 #include "lumapp/contracts/Recordset.h"
@@ -21,18 +22,6 @@
 #include "lumapp/session/cAplicacion.h"
 
 namespace lum::test {
-
-// A file of the source tree (ctest sets LUM_SOURCE_DIR).
-inline std::string SourcePath(const std::string& relative) {
-  const char* dir = std::getenv("LUM_SOURCE_DIR");
-  return std::string(dir && *dir ? dir : ".") + "/" + relative;
-}
-inline std::string ReadSource(const std::string& relative) {
-  std::ifstream in(SourcePath(relative), std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Every table of the script with its number of rows.
 struct TableRows {

@@ -20,34 +20,16 @@
 namespace lum::test {
 namespace {
 
-class DemoForms : public BackendTest {
+class DemoForms : public DemoCatalogueTest {
  protected:
   void SetUp() override {
-    BackendTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    dialogs = std::make_shared<ScriptedDialogs>();
-    use = std::make_unique<UseDialogs>(dialogs);
-    savedRegional = Regional::Current();
-    Regional::Current() = Regional{};
-    ASSERT_GT(RunScript(*cn, ReadSource("samples/catalogue.sql")), 40);
-    app = std::make_unique<cAplicacion>();
-    app->EntornoDatos(std::make_shared<cEntornoDatos>(cn));
-    app->AppPath(SourcePath("samples/forms"));
-  }
-  void TearDown() override {
-    if (!app) return;
-    app->EntornoDatos(nullptr);
-    app->FormsRS(nullptr);
-    app->NombreUsuario("");
-    app->AppPath("");
-    Regional::Current() = savedRegional;
-    use.reset();
+    DemoCatalogueTest::SetUp();
+    if (app) app->AppPath(SourcePath("samples/forms"));
   }
 
   std::shared_ptr<cFormulario> Load(const std::string& user, const std::string& code,
                                     const std::string& file = "") {
-    app->NombreUsuario(user);
-    app->CargarFormsRS();
+    Login(user);
     auto f = std::make_shared<cFormulario>();
     f->CN = cn;
     EXPECT_TRUE(f->CargarConf(code, file)) << code << " " << file;
@@ -86,10 +68,6 @@ class DemoForms : public BackendTest {
     }
   }
 
-  std::shared_ptr<ScriptedDialogs> dialogs;
-  std::unique_ptr<UseDialogs> use;
-  std::unique_ptr<cAplicacion> app;
-  Regional savedRegional;
 };
 
 TEST_P(DemoForms, InvoiceWithItsLinesRightsAndSubtotals) {
@@ -225,8 +203,7 @@ TEST_P(DemoForms, ConfigurationTextsLoadTheSameForms) {
 TEST_P(DemoForms, MissingSubtotalColumnIsRepaired) {
   cn->Execute("ALTER TABLE campos DROP COLUMN ValorST");
   dialogs->PressButton(0);  // "Reparar"
-  app->NombreUsuario("ana");
-  app->CargarFormsRS();
+  Login("ana");
   auto f = std::make_shared<cFormulario>();
   f->CN = cn;
   ASSERT_TRUE(f->CargarConf("FACTURAS"));
@@ -239,8 +216,7 @@ TEST_P(DemoForms, MissingSubtotalColumnIsRepaired) {
 }
 
 TEST_P(DemoForms, UnknownFormAndHostileCodes) {
-  app->NombreUsuario("ana");
-  app->CargarFormsRS();
+  Login("ana");
   for (const char* code : {"NOEXISTE", "FACTURAS' OR '1'='1", "x\\", "FACTURAS\\' --"}) {
     SCOPED_TRACE(code);
     auto f = std::make_shared<cFormulario>();

@@ -29,18 +29,11 @@ struct Eventos : cAplicacionEventos {
   void BuscarConf(std::string&, std::string&, bool&, std::string&, bool&) override { ++buscar; }
 };
 
-class DemoRequest : public BackendTest {
+class DemoRequest : public DemoCatalogueTest {
  protected:
   void SetUp() override {
-    BackendTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    dialogs = std::make_shared<ScriptedDialogs>();
-    use = std::make_unique<UseDialogs>(dialogs);
-    savedRegional = Regional::Current();
-    Regional::Current() = Regional{};
-    ASSERT_GT(RunScript(*cn, ReadSource("samples/catalogue.sql")), 40);
-    app = std::make_unique<cAplicacion>();
-    app->EntornoDatos(std::make_shared<cEntornoDatos>(cn));
+    DemoCatalogueTest::SetUp();
+    if (!app) return;
     eventos = std::make_shared<Eventos>();
     app->Eventos(eventos);
     SessionState& s = Session();
@@ -55,25 +48,13 @@ class DemoRequest : public BackendTest {
     s.MESABIERTO = saved.mes;
     s.PUESTO = saved.puesto;
     s.SUCURSAL = saved.sucursal;
-    app->EntornoDatos(nullptr);
-    app->FormsRS(nullptr);
-    app->NombreUsuario("");
-    Regional::Current() = savedRegional;
-    use.reset();
-  }
-  void Login(const std::string& user) {
-    app->NombreUsuario(user);
-    app->FormsRS(app->CargarFormsRS());
+    DemoCatalogueTest::TearDown();
   }
   cFormularioPtr Pedir(std::string code) {
     std::string item = "-1", prg;
     return app->AddForm(item, prg, code);
   }
 
-  std::shared_ptr<ScriptedDialogs> dialogs;
-  std::unique_ptr<UseDialogs> use;
-  Regional savedRegional;
-  std::unique_ptr<cAplicacion> app;
   std::shared_ptr<Eventos> eventos;
   struct {
     Date fecha;
