@@ -16,11 +16,11 @@
 
 #include "FormView.h"
 #include "HostWindow.h"
-#include "forms/catalogue_sample_fixture.h"
 #include "lumapp/contracts/SqlScript.h"
 #include "lumapp/contracts/companions/cEntornoDatos.h"
 #include "lumapp/forms/cFormulario.h"
 #include "qt/qt_fixture.h"
+#include "support/DemoCatalogue.h"
 
 namespace lum::qt::test {
 namespace {
@@ -43,6 +43,10 @@ class LumHostTest : public QtWindowTest {
   }
   void TearDown() override {
     window_.reset();
+    // The session the host set up ends with the test.
+    Session().EntornoDatos = nullptr;
+    Session().CN = nullptr;
+    Session().FormsRS = nullptr;
     Clock::Release();
     QtWindowTest::TearDown();
   }
