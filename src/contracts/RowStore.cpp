@@ -102,7 +102,7 @@ bool HasCharFoldingToAscii(std::string_view t) {
       ++i;
       continue;
     }
-    if (b >= 0xC0 && b < 0xE0 && i + 1 < n) {
+    if (b >= 0xC0 && b < 0xE0 && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
       if ((table.two[b - 0xC0] >> (p[i + 1] & 63)) & 1) return true;
       i += 2;
       continue;
