@@ -361,6 +361,18 @@ std::shared_ptr<Recordset> Recordset::Clone(int lockType) const {
   return copy;
 }
 
+std::shared_ptr<Recordset> Recordset::CloneFiltered(int lockType) const {
+  auto copy = Clone(lockType);
+  RowCursor& to = *copy->cursor_;
+  const RowCursor& from = *cursor_;
+  to.filter = from.filter;
+  to.filtered = from.filtered;
+  to.visible = from.visible;
+  to.version = from.version;
+  copy->ToFirst();
+  return copy;
+}
+
 void Recordset::Save(Stream& stream, int format) const {
   CheckOpen();
   if (format != adPersistADTG)
