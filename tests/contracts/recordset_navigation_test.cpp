@@ -314,8 +314,8 @@ TEST_F(SampleRecordset, CloneFilteredTakesOverTheRowsShown) {
   rs->Value("CODIGO", "D001");
   auto view = rs->CloneFiltered();
   EXPECT_EQ(view->Filter(), "CANT > 5");
-  EXPECT_EQ(Codes(*view), (std::vector<std::string>{"A001", "B010", "D001"}));
   EXPECT_EQ(view->AbsolutePosition(), 1);
+  EXPECT_EQ(Codes(*view), (std::vector<std::string>{"A001", "B010", "D001"}));
   view->Filter("");
   EXPECT_EQ(view->RecordCount(), 6);
   EXPECT_EQ(Codes(*rs), (std::vector<std::string>{"A001", "B010", "D001"}));
