@@ -337,27 +337,52 @@ void SelectClause(const Criteria::Clause& c, const StoreColumn& col, size_t n, R
   }
 }
 
-// Equality with any of a set of values of one column, in one pass over the rows.
-struct ValueSet {
+// Equality with any of a set of values of one column, in one pass over the rows. A sieve of bits
+// keyed by the length and the first and last two bytes (lowered) of the values turns most ASCII
+// rows away before their text is lowered and looked up.
+class ValueSet {
+ public:
   bool text = false;
-  std::unordered_set<std::string_view> texts;  // folded
-  std::unordered_set<double> numbers;
+
+  void Add(std::string_view folded) {
+    texts_.insert(folded);
+    SetBit(Key(folded.data(), folded.size(), [](unsigned char b) { return b; }));
+  }
+  void Add(double number) { numbers_.insert(number == 0 ? 0.0 : number); }
 
   bool Holds(const StoreColumn& col, uint32_t row) const {
     if (col.IsNull(row)) return false;
     if (!text) {
       const double d = col.NumberAt(row);
-      return numbers.count(d == 0 ? 0.0 : d) != 0;
+      return numbers_.count(d == 0 ? 0.0 : d) != 0;
     }
     const std::string_view t = col.TextAt(row);
     thread_local std::string buffer;
     if (col.AllAscii || AsciiBytes(t)) {
+      if (!HasBit(Key(t.data(), t.size(), Low))) return false;
       buffer.assign(t);
       for (char& ch : buffer) ch = static_cast<char>(Low(static_cast<unsigned char>(ch)));
-      return texts.count(buffer) != 0;
+      return texts_.count(buffer) != 0;
     }
-    return texts.count(FoldCaseInto(t, buffer)) != 0;
+    return texts_.count(FoldCaseInto(t, buffer)) != 0;
   }
+
+ private:
+  template <class Lower>
+  static uint32_t Key(const char* p, size_t n, Lower low) {
+    auto at = [&](size_t i) { return i < n ? uint32_t{low(static_cast<unsigned char>(p[i]))} : 0u; };
+    const uint32_t h = static_cast<uint32_t>(n) * 0x9E3779B1u ^ at(0) * 0x85EBCA77u ^
+                       at(1) * 0xC2B2AE3Du ^ (n ? at(n - 1) : 0u) * 0x27D4EB2Fu ^
+                       (n > 1 ? at(n - 2) : 0u) * 0x165667B1u;
+    return (h ^ (h >> 15)) & (kSieveBits - 1);
+  }
+  void SetBit(uint32_t k) { sieve_[k >> 6] |= uint64_t{1} << (k & 63); }
+  bool HasBit(uint32_t k) const { return (sieve_[k >> 6] >> (k & 63)) & 1u; }
+
+  static constexpr uint32_t kSieveBits = 1u << 16;
+  std::vector<uint64_t> sieve_ = std::vector<uint64_t>(kSieveBits / 64, 0);
+  std::unordered_set<std::string_view> texts_;  // folded
+  std::unordered_set<double> numbers_;
 };
 
 }  // namespace
@@ -434,9 +459,9 @@ void Criteria::SelectOr(const RowStore& store, const Node& nd, const uint32_t* i
       it->second.text = c->text;
     }
     if (c->text)
-      it->second.texts.insert(c->folded);
+      it->second.Add(std::string_view(c->folded));
     else
-      it->second.numbers.insert(c->number == 0 ? 0.0 : c->number);
+      it->second.Add(c->number);
   }
   std::vector<uint32_t> acc, part, merged;
   auto add = [&] {

@@ -115,6 +115,22 @@ Anchor MakeAnchor(const std::vector<std::string_view>& literals, bool foldSafe) 
     };
     for (size_t i = 0; i < lit.size();) {
       const auto cp = static_cast<char32_t>(DecodeUtf8(lit, i));
+      // ASCII: the letter in either case (k and s also as the Kelvin sign and the long s, which
+      // a FoldSafe column holds nowhere), anything else itself.
+      if (cp < 0x80 && (foldSafe || (cp != 'k' && cp != 's'))) {
+        if (run.bytes.size() == kMaxAnchor) {
+          close();
+          continue;
+        }
+        ByteTest t;
+        t.n = 1;
+        const bool letter = cp >= 'a' && cp <= 'z';
+        t.orBits[0] = letter ? 0x20 : 0;
+        t.value[0] = static_cast<uint8_t>(cp);
+        run.bytes.push_back(t);
+        run.foldSafeOnly = run.foldSafeOnly || cp == 'k' || cp == 's';
+        continue;
+      }
       std::vector<std::string> variants;
       bool dropped = false;
       for (char32_t v : CodePointsFoldingTo(cp)) {
