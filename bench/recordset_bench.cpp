@@ -366,10 +366,14 @@ void BM_Filter_Qt(benchmark::State& state) {
 struct Flat {
   std::string bytes;
   std::vector<uint32_t> start, len;
-  // The row whose bytes hold position `at`.
-  size_t RowAt(size_t at) const {
-    return static_cast<size_t>(std::upper_bound(start.begin(), start.end(), at) - start.begin()) -
-           1;
+  // The row whose bytes hold position `at`, searching on from row `from` (whose start is at or
+  // before `at`): galloping, then halving.
+  size_t RowAt(size_t at, size_t from) const {
+    size_t step = 1;
+    while (from + step < start.size() && start[from + step] <= at) step *= 2;
+    const auto lo = start.begin() + static_cast<std::ptrdiff_t>(from + step / 2);
+    const auto hi = start.begin() + static_cast<std::ptrdiff_t>(std::min(from + step, start.size()));
+    return static_cast<size_t>(std::upper_bound(lo, hi, at) - start.begin()) - 1;
   }
 };
 
@@ -426,11 +430,11 @@ size_t SimdFind(const Flat& f, size_t from, size_t end, std::string_view needle,
 template <class OnRow>
 void ScanBlock(const Flat& f, std::string_view needle, size_t p1, size_t p2, OnRow&& onRow) {
   const size_t end = f.bytes.size() - 32;
-  size_t from = 0;
+  size_t from = 0, lastRow = 0;
   while (from < end) {
     const size_t at = SimdFind(f, from, end, needle, p1, p2);
     if (at == std::string::npos) return;
-    const size_t row = f.RowAt(at);
+    const size_t row = lastRow = f.RowAt(at, lastRow);
     const size_t rowEnd = f.start[row] + f.len[row];
     if (at + needle.size() <= rowEnd) {
       if (!onRow(row)) return;

@@ -60,17 +60,21 @@ void ScanCandidates(const Criteria::Clause& c, ScanKind kind, const StoreColumn&
   const size_t end = to < rows ? keys[to] : arena.size();
   const size_t m = kind == ScanKind::Exact ? c.folded.size() : c.anchor.bytes.size();
   size_t at = keys[from];
+  size_t last = from;  // keys[last] <= every hit still to come
   while (at < end) {
     const std::string_view hay = arena.substr(at, end - at);
     const size_t found = kind == ScanKind::Exact ? FindFolded(hay, c.folded, arena.size() - at)
                                                  : FindAnchor(hay, c.anchor, arena.size() - at);
     if (found == std::string_view::npos) break;
     const size_t h = at + found;
-    // The row whose text starts at or before the hit: the last key <= h.
-    const uint32_t row =
-        static_cast<uint32_t>(std::upper_bound(keys + from, keys + to, static_cast<uint32_t>(h)) -
-                              keys) -
-        1;
+    // The row whose text starts at or before the hit: the last key <= h. Hits come in arena
+    // order, so the search gallops on from the row of the last one.
+    size_t step = 1;
+    while (last + step < to && keys[last + step] <= h) step *= 2;
+    const uint32_t* hi = keys + std::min<size_t>(last + step, to);
+    const uint32_t row = static_cast<uint32_t>(
+        std::upper_bound(keys + last + step / 2, hi, static_cast<uint32_t>(h)) - keys - 1);
+    last = row;
     if (!col.IsNull(row) && !col.IsMoved(row)) {
       const std::string_view t = col.TextAt(row);
       const size_t start = static_cast<size_t>(t.data() - arena.data());
