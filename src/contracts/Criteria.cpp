@@ -176,13 +176,13 @@ inline bool MatchRow(const Criteria::Clause& c, const StoreColumn& col, uint32_t
   if (null) return false;
   if (c.text) {
     const std::string_view t = col.TextAt(row);
-    // ASCII text folds to its lower case, which the byte comparisons apply as they go.
-    if (col.AllAscii || AsciiBytes(t)) return MatchFoldedText(c, t, Readable(col, t));
     if (c.asciiFast) {
       if (MatchFoldedText(c, t, Readable(col, t))) return true;
-      if (col.FoldSafe || !HasCharFoldingToAscii(t)) return false;
+      if (col.AllAscii || col.FoldSafe || !HasCharFoldingToAscii(t)) return false;
       return MatchTextClause(c, t, false);
     }
+    // ASCII text folds to its lower case, which the byte comparisons apply as they go.
+    if (col.AllAscii || AsciiBytes(t)) return MatchFoldedText(c, t, Readable(col, t));
     if (!c.asciiRun.empty() && col.FoldSafe &&
         FindFolded(t, c.asciiRun, Readable(col, t)) == std::string_view::npos)
       return false;
@@ -208,8 +208,10 @@ void EachMatch(const Criteria::Clause& c, const StoreColumn& col, uint32_t from,
 }
 
 // A list of rows at most this many times sparser than the rows it spans is searched through the
-// arena; a sparser one row by row.
-constexpr size_t kSparse = 8;
+// arena; a sparser one row by row. A search for one row stops at the first match either way; a
+// selection pays for every hit of the arena search, listed or not, so it needs a denser list.
+constexpr size_t kSparseSeek = 8;
+constexpr size_t kSparseSelect = 2;
 
 }  // namespace
 
@@ -266,7 +268,7 @@ size_t Criteria::Seek(const RowStore& store, const uint32_t* rows, size_t n, siz
   const uint32_t start = rowAt(from);
   const size_t left = forward ? n - from : from + 1;
   const size_t span = forward ? store.Rows - start : start + 1;
-  if (rows && left * kSparse < span) return oneByOne();
+  if (rows && left * kSparseSeek < span) return oneByOne();
 
   // Whether a matching row is among `rows` (its position then in `pos`); `rows` is ascending.
   size_t pos = from;
@@ -416,7 +418,7 @@ void Criteria::SelectLeaf(const RowStore& store, const Clause& c, const uint32_t
   if (n == 0) return;
   // A list dense in the rows it spans: the arena search over that span, keeping the listed rows.
   const size_t span = static_cast<size_t>(in[n - 1]) - in[0] + 1;
-  if (ScanOf(c, col) != ScanKind::None && n * kSparse >= span) {
+  if (ScanOf(c, col) != ScanKind::None && n * kSparseSelect >= span) {
     size_t k = 0;
     EachMatch(c, col, in[0], in[n - 1] + 1, total, [&](uint32_t r) {
       while (k < n && in[k] < r) ++k;
