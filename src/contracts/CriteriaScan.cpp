@@ -117,29 +117,21 @@ Anchor MakeAnchor(const std::vector<std::string_view>& literals, bool foldSafe) 
       const auto cp = static_cast<char32_t>(DecodeUtf8(lit, i));
       // ASCII: the letter in either case (k and s also as the Kelvin sign and the long s, which
       // a FoldSafe column holds nowhere), anything else itself.
-      if (cp < 0x80 && (foldSafe || (cp != 'k' && cp != 's'))) {
-        if (run.bytes.size() == kMaxAnchor) {
-          close();
-          continue;
-        }
+      const bool alsoBeyond = cp < 0x80 && FoldedToFromBeyondAscii(cp);
+      if (cp < 0x80 && (foldSafe || !alsoBeyond)) {
+        if (run.bytes.size() == kMaxAnchor) close();
         ByteTest t;
         t.n = 1;
         const bool letter = cp >= 'a' && cp <= 'z';
         t.orBits[0] = letter ? 0x20 : 0;
         t.value[0] = static_cast<uint8_t>(cp);
         run.bytes.push_back(t);
-        run.foldSafeOnly = run.foldSafeOnly || cp == 'k' || cp == 's';
+        run.foldSafeOnly = run.foldSafeOnly || alsoBeyond;
         continue;
       }
+      // Else every character folding to this one, of one length, byte by byte.
       std::vector<std::string> variants;
-      bool dropped = false;
-      for (char32_t v : CodePointsFoldingTo(cp)) {
-        if (foldSafe && cp < 0x80 && v >= 0x80) {
-          dropped = true;  // no text of the column holds it
-          continue;
-        }
-        variants.push_back(Utf8(v));
-      }
+      for (char32_t v : CodePointsFoldingTo(cp)) variants.push_back(Utf8(v));
       const size_t len = variants.front().size();
       bool fits = run.bytes.size() + len <= kMaxAnchor;
       std::vector<ByteTest> tests(len);
@@ -159,7 +151,6 @@ Anchor MakeAnchor(const std::vector<std::string_view>& literals, bool foldSafe) 
         continue;
       }
       run.bytes.insert(run.bytes.end(), tests.begin(), tests.end());
-      run.foldSafeOnly = run.foldSafeOnly || dropped;
     }
     close();
   }

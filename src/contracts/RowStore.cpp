@@ -25,6 +25,7 @@ struct FoldsToAscii {
   bool lead[256] = {};         // lead bytes of longer characters in `chars`
   std::vector<UChar32> chars;  // sorted, three and four bytes
   std::vector<std::pair<char32_t, char32_t>> byFolding;  // (folding, character), sorted
+  bool asciiTarget[128] = {};  // ASCII characters that some character beyond ASCII folds to
 
   FoldsToAscii() {
     UErrorCode st = U_ZERO_ERROR;
@@ -41,6 +42,7 @@ struct FoldsToAscii {
         if (folded != static_cast<char32_t>(cp))
           byFolding.emplace_back(folded, static_cast<char32_t>(cp));
         if (cp < 0x80 || folded >= 0x80) continue;
+        asciiTarget[folded] = true;
         char utf8[4];
         const size_t k = EncodeUtf8(static_cast<char32_t>(cp), utf8);
         const auto lead0 = static_cast<unsigned char>(utf8[0]);
@@ -73,6 +75,8 @@ std::vector<char32_t> CodePointsFoldingTo(char32_t folded) {
   std::sort(out.begin(), out.end());
   return out;
 }
+
+bool FoldedToFromBeyondAscii(char32_t ascii) { return ascii < 0x80 && FoldTable().asciiTarget[ascii]; }
 
 bool HasCharFoldingToAscii(std::string_view t) {
   const FoldsToAscii& table = FoldTable();

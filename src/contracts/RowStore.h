@@ -185,6 +185,8 @@ struct StoreColumn {
 
 // Every code point whose simple case folding is `folded` (itself included), ascending.
 std::vector<char32_t> CodePointsFoldingTo(char32_t folded);
+// Whether a character beyond ASCII folds to this ASCII one (k and s: the Kelvin sign, the long s).
+bool FoldedToFromBeyondAscii(char32_t ascii);
 
 // Whether `t` holds a character whose case folding is an ASCII character (the long s, the Kelvin
 // sign). Text without one can match an ASCII value, ignoring case, only in its own ASCII bytes.
