@@ -5,16 +5,25 @@
 //   (c) Clone plus Save/Open of the whole recordset.
 // Peers: an in-memory SQLite table queried with the equivalent WHERE (sqlite3 C API, LIKE ignores
 // ASCII case), Qt's QSortFilterProxyModel over a QStandardItemModel (case-insensitive fixed
-// string), and a floor: one memmem pass over the same description bytes laid end to end (for
-// (c): copying those bytes).
+// string), and a floor: one SIMD pass over the same description bytes laid end to end, testing
+// two bytes of the text a block at a time ignoring letter case, then the whole text (for (c):
+// copying those bytes).
+//
+// Then every other way of searching, each against the fast path above (Find or Filter of an ASCII
+// text on rows never edited, no filter in force, forward), the floor of the same work and SQLite
+// doing it: a text with no ASCII letter, after one row was edited, with a filter in force,
+// backward, the clauses of (b) the other way round, and an OR of 10, 100 and 1,000 equalities on
+// one column. Every run checks what it found against the source data.
 //
 // After the runs a summary gives every time as a ratio to the floor of its task, and the memory of
 // each store per row next to the text bytes per row.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cctype>
 #include <malloc.h>
 #include <sqlite3.h>
+#include <emmintrin.h>
 #include <string.h>
 
 #include <QSortFilterProxyModel>
@@ -24,8 +33,10 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "lumapp/base/Text.h"
 #include "lumapp/contracts/Recordset.h"
 
 namespace {
@@ -82,9 +93,13 @@ struct Built {
   size_t bytes = 0;
 };
 
-const Built& RecordsetOf(int n) {
-  static std::map<int, Built> cache;
-  auto it = cache.find(n);
+// The row rewritten in the recordsets with one edited row, and its new description.
+constexpr int kEditedRow = 10;
+constexpr const char* kEditedText = "TUBO EDITADO";
+
+const Built& RecordsetOf(int n, bool edited = false) {
+  static std::map<std::pair<int, bool>, Built> cache;
+  auto it = cache.find({n, edited});
   if (it != cache.end()) return it->second;
   const Data& d = Rows(n);
   const size_t before = MallocBytes();
@@ -105,7 +120,11 @@ const Built& RecordsetOf(int n) {
     loader->EndRow();
   }
   loader->Finish();
-  Built& b = cache[n];
+  if (edited) {
+    rs->Bookmark(lum::Variant(double(kEditedRow + 1)));
+    rs->Value("DESCRIPCION", lum::Variant(std::string(kEditedText)));
+  }
+  Built& b = cache[{n, edited}];
   b.rs = rs;
   b.bytes = MallocBytes() - before;
   return b;
@@ -132,6 +151,19 @@ void BM_Find_Recordset(benchmark::State& state) {
   Memory()["recordset/" + std::to_string(n)] = static_cast<double>(b.bytes) / n;
 }
 
+// The rows of the source data whose description holds `text` ignoring ASCII letter case (after
+// the edit, when `edited`) and whose quantity is above `qtyAbove`.
+int64_t Expected(int n, std::string_view text, int qtyAbove, bool edited = false) {
+  const Data& d = Rows(n);
+  int64_t count = 0;
+  for (int i = 0; i < n; ++i) {
+    std::string desc = edited && i == kEditedRow ? std::string(kEditedText) : d.desc[i];
+    for (char& c : desc) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (desc.find(text) != std::string::npos && d.qty[i] > qtyAbove) ++count;
+  }
+  return count;
+}
+
 void BM_Filter_Recordset(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const Built& b = RecordsetOf(n);
@@ -141,6 +173,7 @@ void BM_Filter_Recordset(benchmark::State& state) {
     count = b.rs->RecordCount();
   }
   b.rs->Filter("");
+  if (count != Expected(n, "acero", 500)) state.SkipWithError("wrong row count");
   state.counters["rows"] = count;
 }
 
@@ -214,11 +247,13 @@ void BM_Find_Sqlite(benchmark::State& state) {
 }
 
 void BM_Filter_Sqlite(benchmark::State& state) {
-  const Db& db = SqliteOf(static_cast<int>(state.range(0)));
+  const int n = static_cast<int>(state.range(0));
+  const Db& db = SqliteOf(n);
   int64_t rows = 0;
   for (auto _ : state)
     rows =
         RunQuery(db.db, "SELECT rowid FROM t WHERE descripcion LIKE '%acero%' AND cantidad > 500");
+  if (rows != Expected(n, "acero", 500)) state.SkipWithError("wrong row count");
   state.counters["rows"] = static_cast<double>(rows);
 }
 
@@ -316,21 +351,29 @@ void BM_Filter_Qt(benchmark::State& state) {
   }
   q.proxy->twoClauses = false;
   q.proxy->Refilter();
+  if (rows != Expected(static_cast<int>(state.range(0)), "acero", 500))
+    state.SkipWithError("wrong row count");
   state.counters["rows"] = rows;
 }
 
 // ---------------------------------------------------------------------------------------------
-// The floor: the same description bytes, contiguous, scanned with glibc's memmem in one pass
-// (exact bytes, so it does less than a search that ignores letter case); a hit is mapped back to
-// its row through the row starts.
+// The floor: the same description bytes, contiguous, scanned in one pass with SSE2: two bytes of
+// the text are tested for 16 starts at a time, ignoring letter case ((byte | 0x20) against the
+// lower case; for the second byte of a Latin-1 letter the same bit tells its cases apart), and
+// every start that passes is compared whole. A hit is mapped back to its row through the row
+// starts.
 
 struct Flat {
   std::string bytes;
   std::vector<uint32_t> start, len;
-  // The row whose bytes hold position `at`.
-  size_t RowAt(size_t at) const {
-    return static_cast<size_t>(std::upper_bound(start.begin(), start.end(), at) - start.begin()) -
-           1;
+  // The row whose bytes hold position `at`, searching on from row `from` (whose start is at or
+  // before `at`): galloping, then halving.
+  size_t RowAt(size_t at, size_t from) const {
+    size_t step = 1;
+    while (from + step < start.size() && start[from + step] <= at) step *= 2;
+    const auto lo = start.begin() + static_cast<std::ptrdiff_t>(from + step / 2);
+    const auto hi = start.begin() + static_cast<std::ptrdiff_t>(std::min(from + step, start.size()));
+    return static_cast<size_t>(std::upper_bound(lo, hi, at) - start.begin()) - 1;
   }
 };
 
@@ -345,23 +388,57 @@ const Flat& FlatOf(int n) {
     f.len.push_back(static_cast<uint32_t>(s.size()));
     f.bytes += s;
   }
+  f.bytes.append(32, '\0');  // the blocks may read past the last row
   return f;
+}
+
+// The bit that tells the two cases of a byte of `needle` (lower case) apart, 0 for none.
+uint8_t CaseBit(unsigned char c) {
+  return ((c >= 'a' && c <= 'z') || (c >= 0xA0 && c <= 0xBE)) ? 0x20 : 0;
+}
+
+// First start at or after `from` of `needle` (lower case, tested at bytes p1 and p2 first).
+size_t SimdFind(const Flat& f, size_t from, size_t end, std::string_view needle, size_t p1,
+                size_t p2) {
+  const auto* h = reinterpret_cast<const unsigned char*>(f.bytes.data());
+  const auto* p = reinterpret_cast<const unsigned char*>(needle.data());
+  const size_t m = needle.size();
+  auto whole = [&](size_t at) {
+    for (size_t j = 0; j < m; ++j)
+      if ((h[at + j] | CaseBit(p[j])) != p[j]) return false;
+    return true;
+  };
+  const __m128i o1 = _mm_set1_epi8(static_cast<char>(CaseBit(p[p1])));
+  const __m128i v1 = _mm_set1_epi8(static_cast<char>(p[p1]));
+  const __m128i o2 = _mm_set1_epi8(static_cast<char>(CaseBit(p[p2])));
+  const __m128i v2 = _mm_set1_epi8(static_cast<char>(p[p2]));
+  for (size_t i = from; i + m <= end; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + p1));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + p2));
+    auto mask = static_cast<uint32_t>(_mm_movemask_epi8(
+        _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, o1), v1), _mm_cmpeq_epi8(_mm_or_si128(b, o2), v2))));
+    while (mask) {
+      const size_t at = i + static_cast<size_t>(__builtin_ctz(mask));
+      if (at + m <= end && whole(at)) return at;
+      mask &= mask - 1;
+    }
+  }
+  return std::string::npos;
 }
 
 // Every row whose text holds `needle` (a hit across two rows' bytes is not one), first only.
 template <class OnRow>
-void ScanBlock(const Flat& f, std::string_view needle, OnRow&& onRow) {
-  const char* base = f.bytes.data();
-  size_t from = 0;
-  while (from < f.bytes.size()) {
-    const void* hit = memmem(base + from, f.bytes.size() - from, needle.data(), needle.size());
-    if (!hit) return;
-    const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - base);
-    const size_t row = f.RowAt(at);
-    const size_t end = f.start[row] + f.len[row];
-    if (at + needle.size() <= end) {
+void ScanBlock(const Flat& f, std::string_view needle, size_t p1, size_t p2, OnRow&& onRow) {
+  const size_t end = f.bytes.size() - 32;
+  size_t from = 0, lastRow = 0;
+  while (from < end) {
+    const size_t at = SimdFind(f, from, end, needle, p1, p2);
+    if (at == std::string::npos) return;
+    const size_t row = lastRow = f.RowAt(at, lastRow);
+    const size_t rowEnd = f.start[row] + f.len[row];
+    if (at + needle.size() <= rowEnd) {
       if (!onRow(row)) return;
-      from = end;
+      from = rowEnd;
     } else {
       from = at + 1;
     }
@@ -373,11 +450,11 @@ void BM_Find_Floor(benchmark::State& state) {
   const Flat& f = FlatOf(n);
   for (auto _ : state) {
     int64_t found = -1;
-    ScanBlock(f, "qz", [&](size_t row) {
+    ScanBlock(f, "qz", 0, 1, [&](size_t row) {
       found = static_cast<int64_t>(row);
       return false;
     });
-    benchmark::DoNotOptimize(found);
+    if (found != -1) state.SkipWithError("found a row");
   }
 }
 
@@ -388,12 +465,14 @@ void BM_Filter_Floor(benchmark::State& state) {
   std::vector<uint32_t> out;
   for (auto _ : state) {
     out.clear();
-    ScanBlock(f, "ACERO", [&](size_t row) {
+    ScanBlock(f, "acero", 0, 1, [&](size_t row) {
       if (d.qty[row] > 500) out.push_back(static_cast<uint32_t>(row));
       return true;
     });
     benchmark::DoNotOptimize(out.data());
   }
+  if (static_cast<int64_t>(out.size()) != Expected(n, "acero", 500))
+    state.SkipWithError("wrong row count");
   state.counters["rows"] = static_cast<double>(out.size());
 }
 
@@ -417,6 +496,183 @@ void BM_CloneSaveOpen_Floor(benchmark::State& state) {
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Every other search path: the recordset, SQLite and the floor doing the same work.
+
+struct Path {
+  const char* name;
+  bool find;         // a Find (else a Filter), compared with the fast Find (else Filter)
+  const char* text;  // the folded text searched for in the descriptions ("" for the ORs)
+  int qtyAbove;      // Filter: the quantity clause (-1: none)
+  int equalities;    // an OR of this many CODIGO equalities
+};
+
+const Path kPaths[] = {
+    {"find_no_ascii_letter", true, "ñú", -1, 0},
+    {"filter_no_ascii_letter", false, "ñú", -1, 0},
+    {"filter_accented", false, "presión", -1, 0},
+    {"find_after_edit", true, "qz", -1, 0},
+    {"filter_after_edit", false, "acero", 500, 0},
+    {"find_filter_in_force", true, "qz", -1, 0},
+    {"find_backward", true, "qz", -1, 0},
+    {"filter_qty_first", false, "acero", 500, 0},
+    {"or_10", false, "", -1, 10},
+    {"or_100", false, "", -1, 100},
+    {"or_1000", false, "", -1, 1000},
+};
+constexpr int kPathCount = sizeof kPaths / sizeof kPaths[0];
+
+// The codes the ORs look for: every (n / count)-th row's.
+std::vector<std::string> WantedCodes(int n, int count) {
+  std::vector<std::string> out;
+  for (int i = 0; i < count; ++i) out.push_back(Rows(n).code[size_t(i) * size_t(n / count)]);
+  return out;
+}
+
+std::string OrCriteria(int n, int count, const char* column) {
+  std::string s;
+  for (const auto& c : WantedCodes(n, count)) s += (s.empty() ? "" : " OR ") + std::string(column) + " = '" + c + "'";
+  return s;
+}
+
+// The criteria of a path, for the recordset (upper-case text: the search ignores case).
+std::string PathCriteria(const Path& p, int n) {
+  if (p.equalities) return OrCriteria(n, p.equalities, "CODIGO");
+  std::string like = std::string("DESCRIPCION LIKE '%") + lum::Upper(p.text) + "%'";
+  if (p.qtyAbove < 0) return like;
+  const std::string qty = "CANTIDAD > " + std::to_string(p.qtyAbove);
+  return std::string(p.name) == "filter_qty_first" ? qty + " AND " + like : like + " AND " + qty;
+}
+
+// What a run of a path finds: a Find whether it finds a row, a Filter how many rows it keeps; the
+// recordset searches the rows after the edit (`edited`), its peers the rows as loaded.
+int64_t PathExpected(const Path& p, int n, bool edited) {
+  const int64_t rows = p.equalities ? p.equalities : Expected(n, p.text, p.qtyAbove, edited);
+  return p.find ? rows > 0 : rows;
+}
+
+void BM_Path_Recordset(benchmark::State& state) {
+  const Path& p = kPaths[state.range(0)];
+  const int n = static_cast<int>(state.range(1));
+  const bool edited = std::string(p.name).find("after_edit") != std::string::npos;
+  const Built& b = RecordsetOf(n, edited);
+  lum::Recordset& rs = *b.rs;
+  const std::string criteria = PathCriteria(p, n);
+  const std::string name = p.name;
+  if (name == "find_filter_in_force") rs.Filter("CANTIDAD > 100");
+  int64_t result = 0;
+  for (auto _ : state) {
+    if (!p.find) {
+      rs.Filter(criteria);
+      result = rs.RecordCount();
+    } else if (name == "find_backward") {
+      rs.MoveLast();
+      rs.Find(criteria, 0, lum::adSearchBackward);
+      result = rs.Bof() ? 0 : 1;
+    } else {
+      rs.MoveFirst();
+      rs.Find(criteria);
+      result = rs.Eof() ? 0 : 1;
+    }
+  }
+  rs.Filter("");
+  if (result != PathExpected(p, n, edited)) state.SkipWithError("wrong result");
+  state.counters["rows"] = static_cast<double>(result);
+  state.SetLabel(p.name);
+}
+
+void BM_Path_Sqlite(benchmark::State& state) {
+  const Path& p = kPaths[state.range(0)];
+  const int n = static_cast<int>(state.range(1));
+  const Db& db = SqliteOf(n);
+  const std::string name = p.name;
+  std::string where;
+  if (p.equalities) {
+    // SQLite's own form of an OR of equalities on one column (its planner makes the OR one, and
+    // a long OR chain passes its limit of expression depth).
+    for (const auto& c : WantedCodes(n, p.equalities))
+      where += (where.empty() ? "codigo IN ('" : ", '") + c + "'";
+    where += ")";
+  } else {
+    where = std::string("descripcion LIKE '%") + p.text + "%'";
+    if (p.qtyAbove >= 0) {
+      const std::string qty = "cantidad > " + std::to_string(p.qtyAbove);
+      where = name == "filter_qty_first" ? qty + " AND " + where : where + " AND " + qty;
+    }
+    if (name == "find_filter_in_force") where = "cantidad > 100 AND " + where;
+  }
+  std::string sql = "SELECT rowid FROM t WHERE " + where;
+  if (name == "find_backward") sql += " ORDER BY rowid DESC";
+  if (p.find) sql += " LIMIT 1";
+  int64_t result = 0;
+  for (auto _ : state) result = RunQuery(db.db, sql.c_str());
+  // SQLite's LIKE ignores the case of ASCII letters only: the texts here are searched as stored.
+  if (result != PathExpected(p, n, false)) state.SkipWithError("wrong result");
+  state.counters["rows"] = static_cast<double>(result);
+  state.SetLabel(p.name);
+}
+
+// The floor: the SIMD pass over the descriptions (for the ORs, one pass over the codes with a
+// hash set of the wanted ones).
+void BM_Path_Floor(benchmark::State& state) {
+  const Path& p = kPaths[state.range(0)];
+  const int n = static_cast<int>(state.range(1));
+  const Data& d = Rows(n);
+  int64_t result = 0;
+  if (p.equalities) {
+    // A bit per hash of the length and the first and last two bytes turns most codes away before
+    // the set is asked.
+    const std::vector<std::string> wanted = WantedCodes(n, p.equalities);
+    std::unordered_set<std::string_view> set(wanted.begin(), wanted.end());
+    auto key = [](std::string_view s) {
+      const size_t k = s.size();
+      const uint32_t h = uint32_t(k) * 0x9E3779B1u ^ uint8_t(s[0]) * 0x85EBCA77u ^
+                         uint8_t(s[1]) * 0xC2B2AE3Du ^ uint8_t(s[k - 1]) * 0x27D4EB2Fu ^
+                         uint8_t(s[k - 2]) * 0x165667B1u;
+      return (h ^ (h >> 15)) & 0xFFFF;
+    };
+    std::vector<uint64_t> sieve(1024, 0);
+    for (const auto& w : wanted) sieve[key(w) >> 6] |= uint64_t{1} << (key(w) & 63);
+    std::vector<uint32_t> out;
+    for (auto _ : state) {
+      out.clear();
+      for (int i = 0; i < n; ++i) {
+        const std::string& c = d.code[size_t(i)];
+        const uint32_t k = key(c);
+        if ((sieve[k >> 6] >> (k & 63)) & 1 && set.count(c)) out.push_back(static_cast<uint32_t>(i));
+      }
+      benchmark::DoNotOptimize(out.data());
+    }
+    result = static_cast<int64_t>(out.size());
+  } else {
+    const Flat& f = FlatOf(n);
+    const std::string_view text = p.text;
+    // The tested bytes: the second bytes of the two letters beyond ASCII, else the first two.
+    const bool latin = static_cast<unsigned char>(text[0]) >= 0x80;
+    const size_t p1 = latin ? 1 : 0, p2 = latin ? 3 : 1;
+    std::vector<uint32_t> out;
+    for (auto _ : state) {
+      out.clear();
+      ScanBlock(f, text, p1, p2, [&](size_t row) {
+        if (p.qtyAbove >= 0 && d.qty[row] <= p.qtyAbove) return true;
+        out.push_back(static_cast<uint32_t>(row));
+        return !p.find;
+      });
+      benchmark::DoNotOptimize(out.data());
+    }
+    result = static_cast<int64_t>(out.size());
+  }
+  if (result != PathExpected(p, n, false)) state.SkipWithError("wrong result");
+  state.counters["rows"] = static_cast<double>(result);
+  state.SetLabel(p.name);
+}
+
+void PathArgs(benchmark::internal::Benchmark* b) {
+  for (int k = 0; k < kPathCount; ++k)
+    for (int rows : {100000, 1000000}) b->Args({k, rows});
+  b->Unit(benchmark::kMillisecond);
+}
+
 #define ROWS Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_Find_Floor)->ROWS;
 BENCHMARK(BM_Find_Recordset)->ROWS;
@@ -429,6 +685,9 @@ BENCHMARK(BM_Filter_Qt)->ROWS;
 BENCHMARK(BM_CloneSaveOpen_Floor)->ROWS;
 BENCHMARK(BM_CloneSaveOpen_Recordset)->ROWS;
 BENCHMARK(BM_CloneSaveOpen_Sqlite)->ROWS;
+BENCHMARK(BM_Path_Floor)->Apply(PathArgs);
+BENCHMARK(BM_Path_Recordset)->Apply(PathArgs);
+BENCHMARK(BM_Path_Sqlite)->Apply(PathArgs);
 
 // Keeps each run's time per iteration for the summary.
 class Collecting : public benchmark::ConsoleReporter {
@@ -466,6 +725,26 @@ int main(int argc, char** argv) {
       };
       std::printf("%-14s %9s %10.3f %10s %10s %10s\n", task, rows, floor / 1e6,
                   ratio("Recordset").c_str(), ratio("Sqlite").c_str(), ratio("Qt").c_str());
+    }
+  }
+  auto ms = [&](const std::string& key) {
+    auto it = reporter.ns.find(key);
+    return it == reporter.ns.end() ? -1.0 : it->second / 1e6;
+  };
+  std::printf(
+      "\nSearch paths: time, against the fast path (Find or Filter above), the floor of the same "
+      "work, and how many times faster than SQLite:\n");
+  std::printf("%-24s %8s %10s %10s %9s %9s %9s\n", "path", "rows", "ms", "floor ms", "/fast",
+              "/floor", "sqlite/");
+  for (int k = 0; k < kPathCount; ++k) {
+    for (const char* rows : {"100000", "1000000"}) {
+      const std::string arg = "/" + std::to_string(k) + "/" + rows;
+      const double t = ms("Path_Recordset" + arg), floor = ms("Path_Floor" + arg),
+                   sql = ms("Path_Sqlite" + arg);
+      const double fast = ms(std::string(kPaths[k].find ? "Find" : "Filter") + "_Recordset/" + rows);
+      if (t < 0) continue;
+      std::printf("%-24s %8s %10.3f %10.3f %9.2f %9.2f %9.1f\n", kPaths[k].name, rows, t, floor,
+                  fast > 0 ? t / fast : -1.0, floor > 0 ? t / floor : -1.0, sql > 0 ? sql / t : -1.0);
     }
   }
   std::printf(

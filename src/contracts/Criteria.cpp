@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 #include "contracts/CriteriaScan.h"
 #include "lumapp/base/Text.h"
@@ -177,19 +181,37 @@ inline bool MatchRow(const Criteria::Clause& c, const StoreColumn& col, uint32_t
       if (col.AllAscii || col.FoldSafe || !HasCharFoldingToAscii(t)) return false;
       return MatchTextClause(c, t, false);
     }
-    if (col.AllAscii) return MatchFoldedText(c, t, Readable(col, t));
+    // ASCII text folds to its lower case, which the byte comparisons apply as they go.
+    if (col.AllAscii || AsciiBytes(t)) return MatchFoldedText(c, t, Readable(col, t));
     if (!c.asciiRun.empty() && col.FoldSafe &&
         FindFolded(t, c.asciiRun, Readable(col, t)) == std::string_view::npos)
       return false;
-    if (c.rawSuffices) {
-      if (MatchFoldedText(c, t, Readable(col, t))) return true;
-    } else if (IsAscii(t)) {
-      return MatchFoldedText(c, t, Readable(col, t));
-    }
+    if (c.rawSuffices && MatchFoldedText(c, t, Readable(col, t))) return true;
     return MatchTextClause(c, t, false);
   }
   return CompareNumber(c.op, col.NumberAt(row), c.number);
 }
+
+// Calls visit(row) for the rows of [from, to) that match a clause, ascending, until it returns
+// false: through the arena search where the clause allows it, else row by row.
+template <class Visit>
+void EachMatch(const Criteria::Clause& c, const StoreColumn& col, uint32_t from, uint32_t to,
+               uint32_t rows, Visit visit) {
+  const ScanKind kind = ScanOf(c, col);
+  if (kind == ScanKind::None) {
+    for (uint32_t r = from; r < to; ++r)
+      if (MatchRow(c, col, r) && !visit(r)) return;
+    return;
+  }
+  ScanCandidates(c, kind, col, from, to, rows,
+                 [&](uint32_t r, bool sure) { return (!sure && !MatchRow(c, col, r)) || visit(r); });
+}
+
+// A list of rows at most this many times sparser than the rows it spans is searched through the
+// arena; a sparser one row by row. A search for one row stops at the first match either way; a
+// selection pays for every hit of the arena search, listed or not, so it needs a denser list.
+constexpr size_t kSparseSeek = 8;
+constexpr size_t kSparseSelect = 2;
 
 }  // namespace
 
@@ -211,33 +233,6 @@ bool Criteria::Eval(const RowStore& store, int32_t node, uint32_t row) const {
   return isAnd;
 }
 
-uint32_t Criteria::FirstFrom(const RowStore& store, uint32_t from) const {
-  if (nodes_.size() == 1) {
-    const Clause& c = clauses_.front();
-    const StoreColumn& col = store.Columns[static_cast<size_t>(c.column)];
-    if (ArenaScannable(c, col)) {
-      uint32_t first = UINT32_MAX;
-      ScanArena(c.folded, col, from, store.Rows, [&](uint32_t r) {
-        first = r;
-        return false;
-      });
-      return first;
-    }
-    if (RunScannable(c, col)) {
-      uint32_t first = UINT32_MAX;
-      ScanArena(c.asciiRun, col, from, store.Rows, [&](uint32_t r) {
-        if (!MatchRow(c, col, r)) return true;
-        first = r;
-        return false;
-      });
-      return first;
-    }
-  }
-  for (uint32_t r = from; r < store.Rows; ++r)
-    if (Matches(store, r)) return r;
-  return UINT32_MAX;
-}
-
 bool Criteria::Matches(const RowStore& store, uint32_t row) const {
   if (root_ < 0) return true;
   if (nodes_.size() == 1) {
@@ -245,6 +240,69 @@ bool Criteria::Matches(const RowStore& store, uint32_t row) const {
     return MatchRow(c, store.Columns[static_cast<size_t>(c.column)], row);
   }
   return Eval(store, root_, row);
+}
+
+size_t Criteria::Seek(const RowStore& store, const uint32_t* rows, size_t n, size_t from,
+                      bool forward) const {
+  constexpr size_t kNone = SIZE_MAX;
+  if (n == 0 || from >= n) {
+    if (forward || n == 0) return kNone;
+    from = n - 1;
+  }
+  auto rowAt = [rows](size_t p) { return rows ? rows[p] : static_cast<uint32_t>(p); };
+  auto oneByOne = [&]() -> size_t {
+    if (forward) {
+      for (size_t p = from; p < n; ++p)
+        if (Matches(store, rowAt(p))) return p;
+    } else {
+      for (size_t p = from + 1; p-- > 0;)
+        if (Matches(store, rowAt(p))) return p;
+    }
+    return kNone;
+  };
+  if (nodes_.size() != 1) return oneByOne();
+  const Clause& c = clauses_.front();
+  const StoreColumn& col = store.Columns[static_cast<size_t>(c.column)];
+  if (ScanOf(c, col) == ScanKind::None) return oneByOne();
+  // The rows the search may look at, as row numbers: from the start row on, or up to it.
+  const uint32_t start = rowAt(from);
+  const size_t left = forward ? n - from : from + 1;
+  const size_t span = forward ? store.Rows - start : start + 1;
+  if (rows && left * kSparseSeek < span) return oneByOne();
+
+  // Whether a matching row is among `rows` (its position then in `pos`); `rows` is ascending.
+  size_t pos = from;
+  auto listed = [&](uint32_t r) {
+    if (!rows) return pos = r, true;
+    const uint32_t* lo = forward ? rows + pos : rows;
+    const uint32_t* hi = forward ? rows + n : rows + from + 1;
+    const uint32_t* it = std::lower_bound(lo, hi, r);
+    if (it == hi || *it != r) return false;
+    return pos = static_cast<size_t>(it - rows), true;
+  };
+  const uint32_t total = store.Rows;
+  if (forward) {
+    size_t found = kNone;
+    EachMatch(c, col, start, total, total, [&](uint32_t r) {
+      if (!listed(r)) return true;
+      found = pos;
+      return false;
+    });
+    return found;
+  }
+  // Backward: forward searches of blocks of rows, each twice as long as the one after it, until
+  // one holds a match; the last match of that block is the one.
+  uint32_t hi = start + 1;
+  for (uint32_t block = 4096;; block = block > UINT32_MAX / 2 ? block : block * 2) {
+    const uint32_t lo = hi > block ? hi - block : 0;
+    size_t found = kNone;
+    EachMatch(c, col, lo, hi, total, [&](uint32_t r) {
+      if (listed(r)) found = pos;
+      return true;
+    });
+    if (found != kNone || lo == 0) return found;
+    hi = lo;
+  }
 }
 
 namespace {
@@ -281,59 +339,181 @@ void SelectClause(const Criteria::Clause& c, const StoreColumn& col, size_t n, R
   }
 }
 
+// Equality with any of a set of values of one column, in one pass over the rows. A sieve of bits
+// keyed by the length and the first and last two bytes (lowered) of the values turns most ASCII
+// rows away before their text is lowered and looked up.
+class ValueSet {
+ public:
+  bool text = false;
+
+  void Add(std::string_view folded) {
+    texts_.insert(folded);
+    SetBit(Key(folded.data(), folded.size(), [](unsigned char b) { return b; }));
+  }
+  void Add(double number) { numbers_.insert(number == 0 ? 0.0 : number); }
+
+  bool Holds(const StoreColumn& col, uint32_t row) const {
+    if (col.IsNull(row)) return false;
+    if (!text) {
+      const double d = col.NumberAt(row);
+      return numbers_.count(d == 0 ? 0.0 : d) != 0;
+    }
+    const std::string_view t = col.TextAt(row);
+    thread_local std::string buffer;
+    if (col.AllAscii || AsciiBytes(t)) {
+      if (!HasBit(Key(t.data(), t.size(), Low))) return false;
+      buffer.assign(t);
+      for (char& ch : buffer) ch = static_cast<char>(Low(static_cast<unsigned char>(ch)));
+      return texts_.count(buffer) != 0;
+    }
+    return texts_.count(FoldCaseInto(t, buffer)) != 0;
+  }
+
+ private:
+  template <class Lower>
+  static uint32_t Key(const char* p, size_t n, Lower low) {
+    auto at = [&](size_t i) { return i < n ? uint32_t{low(static_cast<unsigned char>(p[i]))} : 0u; };
+    const uint32_t h = static_cast<uint32_t>(n) * 0x9E3779B1u ^ at(0) * 0x85EBCA77u ^
+                       at(1) * 0xC2B2AE3Du ^ (n ? at(n - 1) : 0u) * 0x27D4EB2Fu ^
+                       (n > 1 ? at(n - 2) : 0u) * 0x165667B1u;
+    return (h ^ (h >> 15)) & (kSieveBits - 1);
+  }
+  void SetBit(uint32_t k) { sieve_[k >> 6] |= uint64_t{1} << (k & 63); }
+  bool HasBit(uint32_t k) const { return (sieve_[k >> 6] >> (k & 63)) & 1u; }
+
+  static constexpr uint32_t kSieveBits = 1u << 16;
+  std::vector<uint64_t> sieve_ = std::vector<uint64_t>(kSieveBits / 64, 0);
+  std::unordered_set<std::string_view> texts_;  // folded
+  std::unordered_set<double> numbers_;
+};
+
 }  // namespace
+
+// Cheaper operands of an AND run first: each one looks only at the rows the ones before it kept,
+// so an arena search that keeps few rows spares the others most of their work.
+int Criteria::CostRank(const RowStore& store, int32_t node) const {
+  const Node& nd = nodes_[static_cast<size_t>(node)];
+  if (nd.kind != Node::Leaf) return 3;
+  const Clause& c = clauses_[static_cast<size_t>(nd.clause)];
+  const StoreColumn& col = store.Columns[static_cast<size_t>(c.column)];
+  if (ScanOf(c, col) != ScanKind::None) return 0;
+  return c.text ? 2 : 1;
+}
+
+void Criteria::SelectLeaf(const RowStore& store, const Clause& c, const uint32_t* in, size_t n,
+                          std::vector<uint32_t>& out) const {
+  const StoreColumn& col = store.Columns[static_cast<size_t>(c.column)];
+  const uint32_t total = store.Rows;
+  if (!in) {
+    if (ScanOf(c, col) == ScanKind::None)
+      SelectClause(
+          c, col, n, [](size_t k) { return static_cast<uint32_t>(k); }, out);
+    else
+      EachMatch(c, col, 0, total, total, [&out](uint32_t r) {
+        out.push_back(r);
+        return true;
+      });
+    return;
+  }
+  if (n == 0) return;
+  // A list dense in the rows it spans: the arena search over that span, keeping the listed rows.
+  const size_t span = static_cast<size_t>(in[n - 1]) - in[0] + 1;
+  if (ScanOf(c, col) != ScanKind::None && n * kSparseSelect >= span) {
+    size_t k = 0;
+    EachMatch(c, col, in[0], in[n - 1] + 1, total, [&](uint32_t r) {
+      while (k < n && in[k] < r) ++k;
+      if (k == n) return false;
+      if (in[k] == r) out.push_back(r);
+      return true;
+    });
+    return;
+  }
+  SelectClause(
+      c, col, n, [in](size_t k) { return in[k]; }, out);
+}
+
+void Criteria::SelectOr(const RowStore& store, const Node& nd, const uint32_t* in, size_t n,
+                        std::vector<uint32_t>& out) const {
+  // Equalities on one column are answered together, in one pass with a set of their values.
+  auto equality = [&](int32_t child) -> const Clause* {
+    const Node& ch = nodes_[static_cast<size_t>(child)];
+    if (ch.kind != Node::Leaf) return nullptr;
+    const Clause* c = &clauses_[static_cast<size_t>(ch.clause)];
+    return c->op == Op::Eq && !c->nullValue ? c : nullptr;
+  };
+  std::unordered_map<int32_t, uint32_t> perColumn;
+  for (uint32_t k = 0; k < nd.count; ++k)
+    if (const Clause* c = equality(children_[nd.first + k])) ++perColumn[c->column];
+  std::vector<int32_t> others;
+  std::vector<std::pair<int32_t, ValueSet>> sets;  // column, values
+  for (uint32_t k = 0; k < nd.count; ++k) {
+    const int32_t child = children_[nd.first + k];
+    const Clause* c = equality(child);
+    if (!c || perColumn[c->column] < 2) {
+      others.push_back(child);
+      continue;
+    }
+    auto it = std::find_if(sets.begin(), sets.end(),
+                           [c](const auto& s) { return s.first == c->column; });
+    if (it == sets.end()) {
+      sets.emplace_back(c->column, ValueSet{});
+      it = sets.end() - 1;
+      it->second.text = c->text;
+    }
+    if (c->text)
+      it->second.Add(std::string_view(c->folded));
+    else
+      it->second.Add(c->number);
+  }
+  std::vector<uint32_t> acc, part, merged;
+  auto add = [&] {
+    merged.clear();
+    std::set_union(acc.begin(), acc.end(), part.begin(), part.end(), std::back_inserter(merged));
+    acc.swap(merged);
+  };
+  for (const auto& [column, values] : sets) {
+    const StoreColumn& col = store.Columns[static_cast<size_t>(column)];
+    part.clear();
+    for (size_t k = 0; k < n; ++k) {
+      const uint32_t r = in ? in[k] : static_cast<uint32_t>(k);
+      if (values.Holds(col, r)) part.push_back(r);
+    }
+    add();
+  }
+  for (int32_t child : others) {
+    part.clear();
+    SelectNode(store, child, in, n, part);
+    add();
+  }
+  out.insert(out.end(), acc.begin(), acc.end());
+}
 
 void Criteria::SelectNode(const RowStore& store, int32_t node, const uint32_t* in, size_t n,
                           std::vector<uint32_t>& out) const {
   const Node& nd = nodes_[static_cast<size_t>(node)];
   switch (nd.kind) {
-    case Node::Leaf: {
-      const Clause& c = clauses_[static_cast<size_t>(nd.clause)];
-      const StoreColumn& col = store.Columns[static_cast<size_t>(c.column)];
-      if (!in && ArenaScannable(c, col))
-        ScanArena(c.folded, col, 0, static_cast<uint32_t>(n), [&out](uint32_t r) {
-          out.push_back(r);
-          return true;
-        });
-      else if (!in && RunScannable(c, col))
-        ScanArena(c.asciiRun, col, 0, static_cast<uint32_t>(n), [&](uint32_t r) {
-          if (MatchRow(c, col, r)) out.push_back(r);
-          return true;
-        });
-      else if (in)
-        SelectClause(
-            c, col, n, [in](size_t k) { return in[k]; }, out);
-      else
-        SelectClause(
-            c, col, n, [](size_t k) { return static_cast<uint32_t>(k); }, out);
+    case Node::Leaf:
+      SelectLeaf(store, clauses_[static_cast<size_t>(nd.clause)], in, n, out);
       return;
-    }
     case Node::And: {
-      // Each operand looks only at the rows the ones before it kept.
+      std::vector<int32_t> order(children_.begin() + nd.first,
+                                 children_.begin() + nd.first + nd.count);
+      std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+        return CostRank(store, a) < CostRank(store, b);
+      });
       std::vector<uint32_t> kept, next;
-      SelectNode(store, children_[nd.first], in, n, kept);
-      for (uint32_t k = 1; k < nd.count && !kept.empty(); ++k) {
+      SelectNode(store, order.front(), in, n, kept);
+      for (size_t k = 1; k < order.size() && !kept.empty(); ++k) {
         next.clear();
-        SelectNode(store, children_[nd.first + k], kept.data(), kept.size(), next);
+        SelectNode(store, order[k], kept.data(), kept.size(), next);
         kept.swap(next);
       }
       out.insert(out.end(), kept.begin(), kept.end());
       return;
     }
-    case Node::Or: {
-      // Rows come in ascending order; the union of the operands keeps that order.
-      std::vector<uint32_t> acc, part, merged;
-      for (uint32_t k = 0; k < nd.count; ++k) {
-        part.clear();
-        SelectNode(store, children_[nd.first + k], in, n, part);
-        merged.clear();
-        std::set_union(acc.begin(), acc.end(), part.begin(), part.end(),
-                       std::back_inserter(merged));
-        acc.swap(merged);
-      }
-      out.insert(out.end(), acc.begin(), acc.end());
+    case Node::Or:
+      SelectOr(store, nd, in, n, out);
       return;
-    }
   }
 }
 

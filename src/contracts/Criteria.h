@@ -30,9 +30,6 @@ class Criteria {
   bool SingleClause() const { return clauses_.size() == 1; }
 
   bool Matches(const RowStore& store, uint32_t row) const;
-  // The first row from `from` on that matches, scanning the store's rows in order, or
-  // UINT32_MAX when none does.
-  uint32_t FirstFrom(const RowStore& store, uint32_t from) const;
   // The rows of `in` (every row of the store when `in` is null) that match, in their order.
   std::vector<uint32_t> Select(const RowStore& store, const std::vector<uint32_t>* in) const;
 
@@ -44,6 +41,26 @@ class Criteria {
   std::vector<uint32_t> SelectRight(const RowStore& store, const std::vector<uint32_t>& in) const;
 
   enum class Op : uint8_t { Eq, Ne, Lt, Gt, Le, Ge, Like };
+
+  // One byte of an anchor: the bytes allowed there, as up to four tests; a byte b passes a test
+  // when (b | orBits) == value.
+  struct ByteTest {
+    uint8_t n = 0;
+    uint8_t orBits[4] = {}, value[4] = {};
+    bool Passes(uint8_t b) const {
+      for (uint8_t k = 0; k < n; ++k)
+        if (static_cast<uint8_t>(b | orBits[k]) == value[k]) return true;
+      return false;
+    }
+  };
+  // Raw bytes that every row matching a clause holds: a run of characters of one of the clause's
+  // literals whose case variants (every character folding to the same one) are all of one length,
+  // byte by byte. A search of the column's arena for them finds every row that may match.
+  struct Anchor {
+    std::vector<ByteTest> bytes;      // empty: the clause has none
+    uint8_t first = 0, second = 0;    // the two bytes tested a block at a time
+    bool foldSafeOnly = false;        // leaves out the long s and the Kelvin sign (FoldSafe columns)
+  };
 
   // One piece of a LIKE pattern.
   struct Piece {
@@ -75,7 +92,15 @@ class Criteria {
     // mean that its folding does too, since the value is folded and folding a folded text
     // changes nothing.
     bool rawSuffices = false;
+    Anchor anchor;  // = and LIKE on text
   };
+
+  // Searches: the position among `rows` (every row of the store when null, n = store.Rows) of the
+  // first row from position `from` on (forward) or the last one up to `from` (backward) that
+  // matches, or SIZE_MAX. Criteria of one clause search the column's text store at once where
+  // the clause allows it; others test row by row.
+  size_t Seek(const RowStore& store, const uint32_t* rows, size_t n, size_t from,
+              bool forward) const;
 
  private:
   struct Node {
@@ -88,6 +113,11 @@ class Criteria {
   bool Eval(const RowStore& store, int32_t node, uint32_t row) const;
   void SelectNode(const RowStore& store, int32_t node, const uint32_t* in, size_t n,
                   std::vector<uint32_t>& out) const;
+  void SelectLeaf(const RowStore& store, const Clause& c, const uint32_t* in, size_t n,
+                  std::vector<uint32_t>& out) const;
+  void SelectOr(const RowStore& store, const Node& nd, const uint32_t* in, size_t n,
+                std::vector<uint32_t>& out) const;
+  int CostRank(const RowStore& store, int32_t node) const;
 
   std::vector<Node> nodes_;
   std::vector<int32_t> children_;
@@ -103,5 +133,12 @@ bool MatchTextClause(const Criteria::Clause& c, std::string_view text, bool asci
 // case, or npos. `readable` is how many bytes from hay may be read (>= hay.size()); reading up to
 // 16 bytes past the text lets the scan run in whole blocks.
 size_t FindFolded(std::string_view hay, std::string_view needle, size_t readable);
+
+// The anchor of folded literals (the longest one found in any of them) for a column that is
+// FoldSafe or not. Literals that are not valid UTF-8 give none.
+Criteria::Anchor MakeAnchor(const std::vector<std::string_view>& literals, bool foldSafe);
+// Position of the first place in `hay` where every byte of the anchor passes, or npos; `readable`
+// as for FindFolded (up to 16 bytes past the text plus the anchor's length).
+size_t FindAnchor(std::string_view hay, const Criteria::Anchor& a, size_t readable);
 
 }  // namespace lum

@@ -272,6 +272,13 @@ class CriteriaParser {
           if (run.size() > c.asciiRun.size()) c.asciiRun = std::move(run);
         }
       }
+      if (c.op == Criteria::Op::Eq || c.op == Criteria::Op::Like) {
+        std::vector<std::string_view> literals;
+        if (c.op == Criteria::Op::Eq) literals.push_back(c.folded);
+        for (const auto& pc : c.pieces)
+          if (pc.kind == Criteria::Piece::Literal) literals.push_back(pc.text);
+        c.anchor = MakeAnchor(literals, col.FoldSafe);
+      }
       return c;
     }
 

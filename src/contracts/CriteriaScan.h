@@ -22,49 +22,71 @@ inline bool EqualLow(const char* t, const char* p, size_t n) {
   return true;
 }
 
-// A "contains" clause on a column whose texts lie in row order can search the whole arena at
-// once instead of text by text: a hit is mapped back to its row and kept when it lies inside that
-// row's text.
-inline bool ArenaScannable(const Criteria::Clause& c, const StoreColumn& col) {
-  return c.text && !c.nullValue && c.op == Criteria::Op::Like &&
-         c.shape == Criteria::Clause::Shape::Contains && c.asciiFast && col.Ordered &&
-         (col.AllAscii || col.FoldSafe) && !c.folded.empty();
+// How a clause can search a column's whole arena at once instead of text by text.
+enum class ScanKind : uint8_t {
+  None,
+  // An ASCII "contains" clause on a column where no character folds to ASCII: a hit inside a
+  // row's text is a match.
+  Exact,
+  // The clause's anchor: a hit marks a row that may match, for the matcher to decide.
+  Anchor,
+};
+
+inline ScanKind ScanOf(const Criteria::Clause& c, const StoreColumn& col) {
+  if (!c.text || c.nullValue) return ScanKind::None;
+  if (c.op == Criteria::Op::Like && c.shape == Criteria::Clause::Shape::Contains && c.asciiFast &&
+      (col.AllAscii || col.FoldSafe) && !c.folded.empty())
+    return ScanKind::Exact;
+  if (!c.anchor.bytes.empty() && (col.FoldSafe || !c.anchor.foldSafeOnly)) return ScanKind::Anchor;
+  return ScanKind::None;
 }
 
-// Calls `hit(row)` for every row from `from` on whose text contains the clause's value, in row
-// order, until it returns false.
-template <class Hit>
-void ScanArena(std::string_view needle, const StoreColumn& col, uint32_t from, uint32_t rows,
-               Hit hit) {
-  if (from >= rows) return;
+// Calls `visit(row, sure)` in ascending order for the rows in [from, to) that may match a clause
+// of kind `kind` (not None), until it returns false; `sure` says the row matches, else the matcher
+// has to decide. The arena is searched once over the rows' texts that lie in row order; the
+// moved rows are visited in their place among the hits.
+template <class Visit>
+void ScanCandidates(const Criteria::Clause& c, ScanKind kind, const StoreColumn& col,
+                    uint32_t from, uint32_t to, uint32_t rows, Visit visit) {
+  if (from >= to) return;
+  uint32_t moved = col.NextMoved(from, to);
+  auto movedBelow = [&](uint32_t below) {
+    for (; moved < below; moved = col.NextMoved(moved + 1, to))
+      if (!visit(moved, false)) return false;
+    return true;
+  };
   const std::string_view arena(col.Arena);
-  size_t at = col.Offsets[from];
-  while (at < arena.size()) {
-    const size_t found = FindFolded(arena.substr(at), needle, arena.size() - at);
-    if (found == std::string_view::npos) return;
+  const uint32_t* keys = col.Keys();
+  const size_t end = to < rows ? keys[to] : arena.size();
+  const size_t m = kind == ScanKind::Exact ? c.folded.size() : c.anchor.bytes.size();
+  size_t at = keys[from];
+  size_t last = from;  // keys[last] <= every hit still to come
+  while (at < end) {
+    const std::string_view hay = arena.substr(at, end - at);
+    const size_t found = kind == ScanKind::Exact ? FindFolded(hay, c.folded, arena.size() - at)
+                                                 : FindAnchor(hay, c.anchor, arena.size() - at);
+    if (found == std::string_view::npos) break;
     const size_t h = at + found;
-    // The row whose text starts at or before the hit: the last offset <= h.
-    const auto it = std::upper_bound(col.Offsets.begin() + from, col.Offsets.begin() + rows,
-                                     static_cast<uint32_t>(h));
-    const auto row = static_cast<uint32_t>(it - col.Offsets.begin()) - 1;
-    if (!col.IsNull(row)) {
+    // The row whose text starts at or before the hit: the last key <= h. Hits come in arena
+    // order, so the search gallops on from the row of the last one.
+    size_t step = 1;
+    while (last + step < to && keys[last + step] <= h) step *= 2;
+    const uint32_t* hi = keys + std::min<size_t>(last + step, to);
+    const uint32_t row = static_cast<uint32_t>(
+        std::upper_bound(keys + last + step / 2, hi, static_cast<uint32_t>(h)) - keys - 1);
+    last = row;
+    if (!col.IsNull(row) && !col.IsMoved(row)) {
       const std::string_view t = col.TextAt(row);
       const size_t start = static_cast<size_t>(t.data() - arena.data());
-      if (h >= start && h + needle.size() <= start + t.size()) {
-        if (!hit(row)) return;
+      if (h >= start && h + m <= start + t.size()) {
+        if (!movedBelow(row) || !visit(row, kind == ScanKind::Exact)) return;
         at = start + t.size();  // one hit per row
         continue;
       }
     }
     at = h + 1;
   }
-}
-
-// A clause whose value holds non-ASCII letters, on a column whose texts lie in row order and
-// hold no character folding to ASCII: the arena is searched for the value's longest ASCII run,
-// and only the rows holding it are folded and matched.
-inline bool RunScannable(const Criteria::Clause& c, const StoreColumn& col) {
-  return c.text && !c.nullValue && !c.asciiRun.empty() && col.Ordered && col.FoldSafe;
+  movedBelow(to);
 }
 
 }  // namespace lum

@@ -304,36 +304,20 @@ void Recordset::Find(std::string_view criteria, int32_t skip, int direction, con
     from = PositionOf(start);
   }
   const int64_t n = VisibleCount();
-  int64_t p = from + static_cast<int64_t>(skip) * direction;
+  const int64_t p = from + static_cast<int64_t>(skip) * direction;
   RowCursor& cur = *cursor_;
-  if (direction == adSearchForward && !cur.filtered) {
-    // Positions are row numbers: the criteria may scan the rows their own way.
-    const uint32_t row =
-        p >= n ? UINT32_MAX : c.FirstFrom(*store_, static_cast<uint32_t>(std::max<int64_t>(p, 0)));
-    if (row == UINT32_MAX) {
-      cur.at = RowCursor::AtEof;
-    } else {
-      cur.at = RowCursor::AtRow;
-      cur.pos = row;
-    }
-  } else if (direction == adSearchForward) {
-    for (p = std::max<int64_t>(p, 0); p < n; ++p) {
-      if (c.Matches(*store_, RowAt(static_cast<uint32_t>(p)))) {
-        cur.at = RowCursor::AtRow;
-        cur.pos = static_cast<uint32_t>(p);
-        return;
-      }
-    }
-    cur.at = RowCursor::AtEof;
+  const bool forward = direction == adSearchForward;
+  size_t found = SIZE_MAX;
+  if (forward ? p < n : p >= 0) {
+    const auto at = static_cast<size_t>(forward ? std::max<int64_t>(p, 0) : std::min(p, n - 1));
+    found = c.Seek(*store_, cur.filtered ? cur.visible.data() : nullptr,
+                   static_cast<size_t>(n), at, forward);
+  }
+  if (found == SIZE_MAX) {
+    cur.at = forward ? RowCursor::AtEof : RowCursor::AtBof;
   } else {
-    for (p = std::min<int64_t>(p, n - 1); p >= 0; --p) {
-      if (c.Matches(*store_, RowAt(static_cast<uint32_t>(p)))) {
-        cur.at = RowCursor::AtRow;
-        cur.pos = static_cast<uint32_t>(p);
-        return;
-      }
-    }
-    cur.at = RowCursor::AtBof;
+    cur.at = RowCursor::AtRow;
+    cur.pos = static_cast<uint32_t>(found);
   }
 }
 
@@ -374,6 +358,18 @@ std::shared_ptr<Recordset> Recordset::Clone(int lockType) const {
   copy->cursorType_ = cursorType_;
   copy->lockType_ = lockType == adLockUnspecified ? lockType_ : lockType;
   copy->Attach(store_);
+  return copy;
+}
+
+std::shared_ptr<Recordset> Recordset::CloneFiltered(int lockType) const {
+  auto copy = Clone(lockType);
+  RowCursor& to = *copy->cursor_;
+  const RowCursor& from = *cursor_;
+  to.filter = from.filter;
+  to.filtered = from.filtered;
+  to.visible = from.visible;
+  to.version = from.version;
+  copy->ToFirst();
   return copy;
 }
 

@@ -16,12 +16,16 @@
 namespace lum {
 namespace {
 
-// The characters whose case folding is an ASCII character (the long s and the Kelvin sign). Text
-// without any of them can match an ASCII value only in its ASCII bytes.
+// What case folding does to the characters it changes (code points beyond ASCII that fold to
+// something else): the ones that fold to ASCII (the long s and the Kelvin sign), so that text
+// without them can match an ASCII value only in its ASCII bytes; and every such character by
+// what it folds to, for the characters that fold to a given one.
 struct FoldsToAscii {
   uint64_t two[32] = {};       // two-byte characters: bit (second byte & 63) of lead - 0xC0
   bool lead[256] = {};         // lead bytes of longer characters in `chars`
   std::vector<UChar32> chars;  // sorted, three and four bytes
+  std::vector<std::pair<char32_t, char32_t>> byFolding;  // (folding, character), sorted
+  bool asciiTarget[128] = {};  // ASCII characters that some character beyond ASCII folds to
 
   FoldsToAscii() {
     UErrorCode st = U_ZERO_ERROR;
@@ -33,8 +37,12 @@ struct FoldsToAscii {
       UChar32 from, to;
       UErrorCode e = U_ZERO_ERROR;
       if (uset_getItem(set, r, &from, &to, nullptr, 0, &e) != 0) continue;
-      for (UChar32 cp = std::max<UChar32>(from, 0x80); cp <= to; ++cp) {
-        if (FoldCodePoint(static_cast<char32_t>(cp)) >= 0x80) continue;
+      for (UChar32 cp = std::max<UChar32>(from, 0); cp <= to; ++cp) {
+        const char32_t folded = FoldCodePoint(static_cast<char32_t>(cp));
+        if (folded != static_cast<char32_t>(cp))
+          byFolding.emplace_back(folded, static_cast<char32_t>(cp));
+        if (cp < 0x80 || folded >= 0x80) continue;
+        asciiTarget[folded] = true;
         char utf8[4];
         const size_t k = EncodeUtf8(static_cast<char32_t>(cp), utf8);
         const auto lead0 = static_cast<unsigned char>(utf8[0]);
@@ -48,6 +56,7 @@ struct FoldsToAscii {
     }
     uset_close(set);
     std::sort(chars.begin(), chars.end());
+    std::sort(byFolding.begin(), byFolding.end());
   }
 };
 
@@ -57,6 +66,17 @@ const FoldsToAscii& FoldTable() {
 }
 
 }  // namespace
+
+std::vector<char32_t> CodePointsFoldingTo(char32_t folded) {
+  const auto& by = FoldTable().byFolding;
+  std::vector<char32_t> out{folded};
+  auto it = std::lower_bound(by.begin(), by.end(), std::make_pair(folded, char32_t{0}));
+  for (; it != by.end() && it->first == folded; ++it) out.push_back(it->second);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+bool FoldedToFromBeyondAscii(char32_t ascii) { return ascii < 0x80 && FoldTable().asciiTarget[ascii]; }
 
 bool HasCharFoldingToAscii(std::string_view t) {
   const FoldsToAscii& table = FoldTable();
@@ -86,7 +106,7 @@ bool HasCharFoldingToAscii(std::string_view t) {
       ++i;
       continue;
     }
-    if (b >= 0xC0 && b < 0xE0 && i + 1 < n) {
+    if (b >= 0xC0 && b < 0xE0 && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
       if ((table.two[b - 0xC0] >> (p[i + 1] & 63)) & 1) return true;
       i += 2;
       continue;
@@ -308,10 +328,15 @@ namespace {
 // Sizes one column's arrays for `rows` rows; new slots are zero (not Null, no value).
 void SizeColumn(StoreColumn& c, uint32_t rows) {
   c.Nulls.resize((static_cast<size_t>(rows) + 63) / 64);
-  if (c.Width)
+  if (c.Width) {
     c.Data.resize(static_cast<size_t>(rows) * c.Width);
-  else
-    c.Offsets.resize(rows);
+    return;
+  }
+  c.Offsets.resize(rows);
+  if (c.MovedCount) {
+    c.Moved.resize(c.Nulls.size());
+    c.ScanKeys.resize(rows);
+  }
 }
 
 }  // namespace
@@ -355,7 +380,7 @@ uint32_t RowStore::AppendRow() {
   if (row == Capacity) Grow(row + 1);
   for (auto& c : Columns) {
     c.Nulls[row >> 6] |= uint64_t{1} << (row & 63);
-    if (!c.Width) c.Offsets[row] = static_cast<uint32_t>(c.Arena.size());  // keeps them ascending
+    if (!c.Width) SetOffset(c, row, static_cast<uint32_t>(c.Arena.size()));  // keeps them ascending
   }
   ++Rows;
   ++Version;
@@ -382,9 +407,8 @@ void RowStore::StoreText(StoreColumn& c, uint32_t row, std::string_view bytes) {
       c.Arena.size() + bytes.size() + 5 > std::numeric_limits<uint32_t>::max())
     Raise(err::Overflow, "The text of column " + c.Info.Name + " does not fit in memory.");
   NoteText(c, bytes);
-  if (row + 1 != Rows) c.Ordered = false;
   const size_t at = c.Arena.size();
-  c.Offsets[row] = static_cast<uint32_t>(at);
+  SetOffset(c, row, static_cast<uint32_t>(at));
   auto len = static_cast<uint32_t>(bytes.size());
   char entry[64];  // the length prefix, and a short text right after it: one append
   size_t n = 0;
@@ -401,6 +425,63 @@ void RowStore::StoreText(StoreColumn& c, uint32_t row, std::string_view bytes) {
     c.Arena.append(entry, n);
     c.Arena.append(bytes);
   }
+  if (row + 1 != Rows) MarkMoved(c, row);
+}
+
+void RowStore::SetOffset(StoreColumn& c, uint32_t row, uint32_t at) {
+  c.Offsets[row] = at;
+  if (c.MovedCount) c.ScanKeys[row] = at;
+}
+
+uint32_t StoreColumn::NextMoved(uint32_t row, uint32_t rows) const {
+  if (!MovedCount || row >= rows) return UINT32_MAX;
+  size_t w = row >> 6;
+  uint64_t bits = Moved[w] & (~uint64_t{0} << (row & 63));
+  const size_t words = (static_cast<size_t>(rows) + 63) / 64;
+  while (!bits) {
+    if (++w >= words) return UINT32_MAX;
+    bits = Moved[w];
+  }
+  const auto r = static_cast<uint32_t>(w * 64 + static_cast<size_t>(__builtin_ctzll(bits)));
+  return r < rows ? r : UINT32_MAX;
+}
+
+void RowStore::MarkMoved(StoreColumn& c, uint32_t row) {
+  if (!c.MovedCount) {
+    c.Moved.assign(c.Nulls.size(), 0);
+    c.ScanKeys = c.Offsets;
+  }
+  uint64_t& w = c.Moved[row >> 6];
+  const uint64_t bit = uint64_t{1} << (row & 63);
+  if (!(w & bit)) {
+    w |= bit;
+    ++c.MovedCount;
+    c.Ordered = false;
+  }
+  // Below the next row's start, so that no position is mapped to this row. The row after a moved
+  // one is never the last row rewritten here, and keys only grow, so the keys stay ascending.
+  c.ScanKeys[row] = c.ScanKeys[row + 1];
+  // Many moved rows make every search look at each of them: put the texts back in row order.
+  if (c.MovedCount > std::max<uint32_t>(64, Rows / 16)) Reorder(c);
+}
+
+void RowStore::Reorder(StoreColumn& c) {
+  TextArena arena;
+  arena.reserve(c.Arena.size());
+  for (uint32_t r = 0; r < Rows; ++r) {
+    const uint32_t at = static_cast<uint32_t>(arena.size());
+    if (!c.IsNull(r)) {
+      const std::string_view t = c.TextAt(r);
+      const char* entry = c.Arena.data() + c.Offsets[r];
+      arena.append(entry, static_cast<size_t>(t.data() + t.size() - entry));
+    }
+    c.Offsets[r] = at;
+  }
+  c.Arena = std::move(arena);
+  c.Moved.clear();
+  c.MovedCount = 0;
+  c.ScanKeys = PodArray<uint32_t>();
+  c.Ordered = true;
 }
 
 void NoteText(StoreColumn& c, std::string_view bytes) {
@@ -482,7 +563,7 @@ Variant RowStore::Read(uint32_t row, int32_t column) const {
 void RowStore::PutNull(StoreColumn& c) {
   const uint32_t row = Rows - 1;
   c.Nulls[row >> 6] |= uint64_t{1} << (row & 63);
-  if (!c.Width) c.Offsets[row] = static_cast<uint32_t>(c.Arena.size());
+  if (!c.Width) SetOffset(c, row, static_cast<uint32_t>(c.Arena.size()));
 }
 
 void RowStore::PutInteger(StoreColumn& c, int64_t v) {

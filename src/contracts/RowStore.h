@@ -132,10 +132,25 @@ struct StoreColumn {
   TextArena Arena;               // text: varint length, then the bytes, per value
   bool AllAscii = true;          // every text stored so far is 7-bit
   bool FoldSafe = true;    // no text holds a character whose case folding is ASCII (see below)
-  bool Ordered = true;     // row texts lie in the arena in row order (none was rewritten)
+  bool Ordered = true;     // row texts lie in the arena in row order (no row is moved)
   int64_t Lo = 0, Hi = 0;  // whole-number columns: the range the type code accepts
 
+  // A text rewritten in a row other than the last is appended to the arena: that row is "moved"
+  // (its text lies out of row order). The texts of the other rows stay in row order, so a search
+  // can still run over the whole arena at once and look at the moved rows one by one. ScanKeys
+  // (only while some row is moved) are the row starts for mapping an arena position back to its
+  // row: a row's offset, or for a moved row the key of the row after it, so they ascend. Once
+  // too many rows are moved the arena is rewritten in row order.
+  std::vector<uint64_t> Moved;  // bit r set: row r is moved (empty while none is)
+  uint32_t MovedCount = 0;
+  PodArray<uint32_t> ScanKeys;
+
   bool IsNull(uint32_t row) const { return (Nulls[row >> 6] >> (row & 63)) & 1u; }
+  bool IsMoved(uint32_t row) const { return MovedCount && ((Moved[row >> 6] >> (row & 63)) & 1u); }
+  // Ascending row starts in the arena (see Moved).
+  const uint32_t* Keys() const { return MovedCount ? ScanKeys.data() : Offsets.data(); }
+  // The first moved row from `row` on, or UINT32_MAX.
+  uint32_t NextMoved(uint32_t row, uint32_t rows) const;
 
   template <class T>
   T Get(uint32_t row) const {
@@ -167,6 +182,11 @@ struct StoreColumn {
   // The value as a number: whole, floating, date serial and Boolean (-1/0) columns alike.
   double NumberAt(uint32_t row) const;
 };
+
+// Every code point whose simple case folding is `folded` (itself included), ascending.
+std::vector<char32_t> CodePointsFoldingTo(char32_t folded);
+// Whether a character beyond ASCII folds to this ASCII one (k and s: the Kelvin sign, the long s).
+bool FoldedToFromBeyondAscii(char32_t ascii);
 
 // Whether `t` holds a character whose case folding is an ASCII character (the long s, the Kelvin
 // sign). Text without one can match an ASCII value, ignoring case, only in its own ASCII bytes.
@@ -232,6 +252,11 @@ struct RowStore {
 
   // Sets the text of a row (its null bit is left as it is): used by the writers above.
   void StoreText(StoreColumn& c, uint32_t row, std::string_view bytes);
+
+ private:
+  void SetOffset(StoreColumn& c, uint32_t row, uint32_t at);
+  void MarkMoved(StoreColumn& c, uint32_t row);
+  void Reorder(StoreColumn& c);  // rewrites the arena in row order (no row moved)
 };
 
 }  // namespace lum

@@ -95,8 +95,7 @@ void RecordsetTableModel::Reset() {
   rows_ = columns_ = 0;
   try {
     if (rs_ && rs_->State() == adStateOpen) {
-      reader_ = rs_->Clone();
-      if (!rs_->Filter().empty()) reader_->Filter(rs_->Filter());
+      reader_ = rs_->CloneFiltered();
       rows_ = reader_->RecordCount();
       columns_ = rs_->Fields().Count();
       if (rows_ > 0) {

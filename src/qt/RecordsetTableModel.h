@@ -2,8 +2,9 @@
 // RecordsetTableModel: a QAbstractTableModel over a lum::Recordset that reads the rows on demand,
 // without a copy of them. Rows are the recordset's visible rows (its filter applies); the cells are
 // read through a private clone, so the recordset's own current row never moves while the view
-// draws. Reaching row N starts from the clone's current row, the first or last row, or the nearest
-// of the bookmarks it keeps every kStride rows, whichever is closest.
+// draws; the clone takes over the rows the recordset's filter keeps (no second filtering).
+// Reaching row N starts from the clone's current row, the first or last row, or the nearest of the
+// bookmarks it keeps every kStride rows, whichever is closest.
 //
 // Call Reset() after the recordset's filter or rows have changed.
 #include <QAbstractTableModel>

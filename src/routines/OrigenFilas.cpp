@@ -565,9 +565,8 @@ void OrigenFilas::MoveToRow(int32_t row) {
 Variant OrigenFilas::Cell(int32_t row, int32_t column) const {
   if (!datOrigen) Raise(91);
   if (!view_ || viewOf_ != datOrigen.get() || viewFilter_ != datOrigen->Filter()) {
-    view_ = datOrigen->Clone();
+    view_ = datOrigen->CloneFiltered();
     viewFilter_ = datOrigen->Filter();
-    if (!viewFilter_.empty()) view_->Filter(viewFilter_);
     viewOf_ = datOrigen.get();
     viewRow_ = 0;
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lumapp/base/Failure.h"
+#include "lumapp/base/Text.h"
 #include "lumapp/contracts/AdoEnums.h"
 
 namespace lum {
@@ -175,6 +176,36 @@ TEST(CriteriaScan, FindFoldedAgreesWithAPlainSearch) {
     const std::string_view view(buffer.data(), hay.size());
     ASSERT_EQ(FindFolded(view, needle, hay.size() + slack), expected)
         << "hay '" << hay << "' needle '" << needle << "' slack " << slack;
+  }
+}
+
+// The anchor's block scan against a plain one over the same byte tests, at every alignment and
+// near the end of what may be read; and the anchor passes every case variant of its literal.
+TEST(CriteriaScan, FindAnchorAgreesWithAPlainSearch) {
+  std::mt19937 gen(9);
+  const std::vector<std::string> pieces = {"a", "B", "ñ", "Ñ", "ú", "σ", "Σ", "ς", "ß", "ẞ", "-", "k"};
+  for (int round = 0; round < 5000; ++round) {
+    std::string literal;
+    for (size_t i = 0, n = 1 + gen() % 4; i < n; ++i) literal += pieces[gen() % pieces.size()];
+    const Criteria::Anchor a = MakeAnchor({FoldCase(literal)}, true);
+    if (a.bytes.empty()) continue;
+    std::string hay;
+    for (size_t i = 0, n = gen() % 40; i < n; ++i) hay += pieces[gen() % pieces.size()];
+    if (gen() % 2) hay.insert(hay.size() / 2, Upper(literal));
+    size_t expected = std::string::npos;
+    for (size_t at = 0; expected == std::string::npos && at + a.bytes.size() <= hay.size(); ++at) {
+      bool all = true;
+      for (size_t j = 0; j < a.bytes.size(); ++j)
+        all = all && a.bytes[j].Passes(static_cast<uint8_t>(hay[at + j]));
+      if (all) expected = at;
+    }
+    const size_t slack = gen() % 40;
+    const std::string buffer = hay + std::string(slack, 'a');
+    ASSERT_EQ(FindAnchor(std::string_view(buffer.data(), hay.size()), a, hay.size() + slack),
+              expected)
+        << "literal '" << literal << "' hay '" << hay << "' slack " << slack;
+    for (const std::string& variant : {literal, Upper(literal), Lower(literal)})
+      EXPECT_NE(FindAnchor(variant, a, variant.size()), std::string::npos) << variant;
   }
 }
 

@@ -306,5 +306,22 @@ TEST_F(SampleRecordset, ClonesShareRowsButNotPositionOrFilter) {
   EXPECT_EQ(clone->RecordCount(), 6);
 }
 
+// CloneFiltered shows the rows the recordset shows (a row added under the filter included), and
+// the two filter on their own afterwards.
+TEST_F(SampleRecordset, CloneFilteredTakesOverTheRowsShown) {
+  rs->Filter("CANT > 5");
+  rs->AddNew();  // visible although CANT is Null
+  rs->Value("CODIGO", "D001");
+  auto view = rs->CloneFiltered();
+  EXPECT_EQ(view->Filter(), "CANT > 5");
+  EXPECT_EQ(view->AbsolutePosition(), 1);
+  EXPECT_EQ(Codes(*view), (std::vector<std::string>{"A001", "B010", "D001"}));
+  view->Filter("");
+  EXPECT_EQ(view->RecordCount(), 6);
+  EXPECT_EQ(Codes(*rs), (std::vector<std::string>{"A001", "B010", "D001"}));
+  rs->Filter("");
+  EXPECT_EQ(rs->CloneFiltered()->RecordCount(), 6);
+}
+
 }  // namespace
 }  // namespace lum

@@ -118,6 +118,9 @@ class LUM_API Recordset : public Object {
   void Bookmark(const Variant& bookmark);
 
   std::shared_ptr<Recordset> Clone(int lockType = adLockUnspecified) const;
+  // A clone that shows the rows this recordset shows: its filter in force and the rows it keeps
+  // are taken over as they are, without filtering again. (Clone starts with no filter.)
+  std::shared_ptr<Recordset> CloneFiltered(int lockType = adLockUnspecified) const;
   void Save(Stream& stream, int format = adPersistADTG) const;
 
   // Writing in memory: AddNew appends a row of Nulls and moves to it; field writes change the
