@@ -504,6 +504,8 @@ class Translator {
           static_cast<size_t>(Tok(last).text().data() + Tok(last).text().size() -
                               Tok(first).text().data()));
       if (JoinsAsWritten(sig_[first], sig_[last] + 1)) return;
+      // A name cannot hold a NUL byte (a literal may): SQLite names such a column itself.
+      if (written.find('\0') != std::string_view::npos) return;
       name = std::string(written);
     }
     Append(sig_[last], " AS " + QuotedAlias(name));
