@@ -2,10 +2,6 @@
 
 #include <unicode/uset.h>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
 #include <algorithm>
 
 #include <charconv>
@@ -18,31 +14,6 @@
 #include "lumapp/contracts/AdoEnums.h"
 
 namespace lum {
-
-#ifdef __linux__
-const bool kCanMapPages = true;
-
-void* MapPages(size_t bytes) {
-  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) throw std::bad_alloc();
-  return p;
-}
-
-void* RemapPages(void* p, size_t oldBytes, size_t newBytes) {
-  if (oldBytes == newBytes) return p;
-  void* q = mremap(p, oldBytes, newBytes, MREMAP_MAYMOVE);
-  if (q == MAP_FAILED) throw std::bad_alloc();
-  return q;
-}
-
-void UnmapPages(void* p, size_t bytes) { munmap(p, bytes); }
-#else
-const bool kCanMapPages = false;
-void* MapPages(size_t) { throw std::bad_alloc(); }
-void* RemapPages(void*, size_t, size_t) { throw std::bad_alloc(); }
-void UnmapPages(void*, size_t) {}
-#endif
-
 namespace {
 
 // The characters whose case folding is an ASCII character (the long s and the Kelvin sign). Text

@@ -19,37 +19,24 @@
 
 namespace lum {
 
-// Pages mapped for one block (Linux); they read as zero until written. Each fails with
-// std::bad_alloc.
-extern const bool kCanMapPages;
-void* MapPages(size_t bytes);
-void* RemapPages(void* p, size_t oldBytes, size_t newBytes);
-void UnmapPages(void* p, size_t bytes);
-
-// A growable array of plain values in one block. Small blocks come from malloc and grow by
-// realloc. A block of kMappedBytes or more is (on Linux) pages mapped for it alone: growing and
-// shrinking it remaps those pages instead of copying them, and pages never written yet read as
-// zero, so filling a column row by row and trimming it afterwards copies and clears next to
-// nothing.
+// A growable array of plain values in one malloc'ed block. Growing and shrinking go through
+// realloc, which moves large blocks by remapping their pages instead of copying them, so
+// filling a column row by row and trimming it afterwards copies next to nothing.
 template <class T>
 class PodArray {
   static_assert(std::is_trivially_copyable_v<T>);
 
  public:
-  static constexpr size_t kMappedBytes = size_t{1} << 18;
-
   PodArray() = default;
   PodArray(const PodArray& o) { assign(o.begin(), o.end()); }
-  PodArray(PodArray&& o) noexcept
-      : p_(o.p_), n_(o.n_), cap_(o.cap_), clean_(o.clean_), mapped_(o.mapped_) {
-    o.p_ = nullptr, o.n_ = o.cap_ = o.clean_ = 0, o.mapped_ = false;
+  PodArray(PodArray&& o) noexcept : p_(o.p_), n_(o.n_), cap_(o.cap_) {
+    o.p_ = nullptr, o.n_ = o.cap_ = 0;
   }
   PodArray& operator=(PodArray o) noexcept {
     std::swap(p_, o.p_), std::swap(n_, o.n_), std::swap(cap_, o.cap_);
-    std::swap(clean_, o.clean_), std::swap(mapped_, o.mapped_);
     return *this;
   }
-  ~PodArray() { Release(); }
+  ~PodArray() { std::free(p_); }
 
   T* data() { return p_; }
   const T* data() const { return p_; }
@@ -69,12 +56,8 @@ class PodArray {
   // New elements are zero.
   void resize(size_t n) {
     if (n > cap_) Reallocate(n);
-    if (n > n_) {
-      // Elements from clean_ on were never written since their pages were mapped.
-      const size_t dirty = std::min(n, clean_);
-      if (dirty > n_) std::memset(static_cast<void*>(p_ + n_), 0, (dirty - n_) * sizeof(T));
-    }
-    SetSize(n);
+    if (n > n_) std::memset(static_cast<void*>(p_ + n_), 0, (n - n_) * sizeof(T));
+    n_ = n;
   }
   void shrink_to_fit() {
     if (cap_ > n_) Reallocate(n_);
@@ -83,78 +66,31 @@ class PodArray {
     const auto n = static_cast<size_t>(last - first);
     if (n > cap_) Reallocate(n);
     if (n) std::memcpy(static_cast<void*>(p_), first, n * sizeof(T));
-    SetSize(n);
+    n_ = n;
   }
   // Appends, growing the block geometrically.
   void append(const T* src, size_t n) {
     if (n_ + n > cap_) Reallocate(std::max(n_ + n, cap_ * 2));
     if (n) std::memcpy(static_cast<void*>(p_ + n_), src, n * sizeof(T));
-    SetSize(n_ + n);
+    n_ += n;
   }
 
  private:
-  void SetSize(size_t n) {
-    n_ = n;
-    clean_ = std::max(clean_, n);
-  }
-  static size_t MappedLength(size_t bytes) {
-    constexpr size_t kPage = 4096;
-    return (bytes + kPage - 1) / kPage * kPage;
-  }
-  void Release() {
-    if (mapped_)
-      UnmapPages(p_, MappedLength(cap_ * sizeof(T)));
-    else
-      std::free(p_);
-  }
   void Reallocate(size_t n) {
-    if (n > SIZE_MAX / sizeof(T) / 2) throw std::bad_alloc();
-    const size_t keep = std::min(n_, n);
-    if (n * sizeof(T) >= kMappedBytes && kCanMapPages) {
-      // Rounded up to whole pages, all of which are elements.
-      const size_t cap = MappedLength(n * sizeof(T)) / sizeof(T);
-      void* q;
-      if (mapped_) {
-        q = RemapPages(p_, MappedLength(cap_ * sizeof(T)), MappedLength(cap * sizeof(T)));
-      } else {
-        q = MapPages(MappedLength(cap * sizeof(T)));
-        if (keep) std::memcpy(q, p_, keep * sizeof(T));
-        std::free(p_);
-        clean_ = keep;
-      }
-      p_ = static_cast<T*>(q);
-      cap_ = cap;
-      mapped_ = true;
-      clean_ = std::min(clean_, cap_);
-      return;
-    }
     if (n == 0) {
-      Release();
+      std::free(p_);
       p_ = nullptr;
-      cap_ = clean_ = 0;
-      mapped_ = false;
+      cap_ = 0;
       return;
     }
-    void* q;
-    if (mapped_) {
-      q = std::malloc(n * sizeof(T));
-      if (!q) throw std::bad_alloc();
-      if (keep) std::memcpy(q, p_, keep * sizeof(T));
-      Release();
-    } else {
-      q = std::realloc(p_, n * sizeof(T));
-      if (!q) throw std::bad_alloc();
-    }
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    void* q = std::realloc(p_, n * sizeof(T));
+    if (!q) throw std::bad_alloc();
     p_ = static_cast<T*>(q);
     cap_ = n;
-    clean_ = cap_;  // malloc'ed bytes may hold anything
-    mapped_ = false;
   }
-
   T* p_ = nullptr;
   size_t n_ = 0, cap_ = 0;
-  size_t clean_ = 0;  // elements from here to the capacity are zero (nothing known: cap_)
-  bool mapped_ = false;
 };
 
 // The bytes of a text arena.
