@@ -5,6 +5,7 @@
 // Translating the MySQL dialect: typical statements and multi-row inserts of 1,000 to 20,000 rows
 // (up to 1 MB of text), against SQLite's own prepare and step of the translated text.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <string>
@@ -97,15 +98,43 @@ void BM_ConnectionQueryIntoCountingSink(benchmark::State& state) {
 }
 BENCHMARK(BM_ConnectionQueryIntoCountingSink)->Unit(benchmark::kMillisecond);
 
+size_t MallocBytes() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
+// The bytes of every value of the query written as text, per row.
+double TextBytesPerRow() {
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(Handle(), kQuery, -1, &st, nullptr);
+  int64_t bytes = 0;
+  while (sqlite3_step(st) == SQLITE_ROW)
+    for (int i = 0; i < sqlite3_column_count(st); ++i) {
+      sqlite3_column_text(st, i);
+      bytes += sqlite3_column_bytes(st, i);
+    }
+  sqlite3_finalize(st);
+  return static_cast<double>(bytes) / kRows;
+}
+
 void BM_RecordsetOpen(benchmark::State& state) {
   lum::ConnectionPtr cn = Db();
+  size_t bytes = 0;
   for (auto _ : state) {
+    const size_t before = MallocBytes();
     lum::Recordset rs;
     rs.Open(kQuery, cn, lum::adOpenStatic, lum::adLockReadOnly);
+    bytes = MallocBytes() - before;
     if (rs.RecordCount() != kRows) state.SkipWithError("wrong row count");
+    rs.MoveLast();
+    if (rs.Value("id").Int32() != kRows || rs.Value("name").Text() != "Customer number 100000")
+      state.SkipWithError("wrong last row");
     rs.Close();
   }
   state.SetItemsProcessed(state.iterations() * kRows);
+  // What the loaded rows take, next to the text of their values.
+  state.counters["bytes_per_row"] = static_cast<double>(bytes) / kRows;
+  state.counters["text_bytes_per_row"] = TextBytesPerRow();
 }
 BENCHMARK(BM_RecordsetOpen)->Unit(benchmark::kMillisecond);
 
