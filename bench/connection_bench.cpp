@@ -1,10 +1,17 @@
 // Loading a 100,000-row query on SQLite: into a Recordset through the connection, against the
 // floor of stepping the same query with the plain sqlite3 API and reading every column. The
 // middle figure (the connection into a sink that only counts) shows the backend's own share.
+//
+// Translating the MySQL dialect: typical statements and multi-row inserts of 1,000 to 20,000 rows
+// (up to 1 MB of text), against SQLite's own prepare and step of the translated text.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <string>
+#include <vector>
+
+#include "contracts/sqlite/MysqlDialect.h"
 
 #include "contracts/sqlite/SqliteConnection.h"
 #include "lumapp/contracts/Connection.h"
@@ -91,17 +98,184 @@ void BM_ConnectionQueryIntoCountingSink(benchmark::State& state) {
 }
 BENCHMARK(BM_ConnectionQueryIntoCountingSink)->Unit(benchmark::kMillisecond);
 
+size_t MallocBytes() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
+// The bytes of every value of the query written as text, per row.
+double TextBytesPerRow() {
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(Handle(), kQuery, -1, &st, nullptr);
+  int64_t bytes = 0;
+  while (sqlite3_step(st) == SQLITE_ROW)
+    for (int i = 0; i < sqlite3_column_count(st); ++i) {
+      sqlite3_column_text(st, i);
+      bytes += sqlite3_column_bytes(st, i);
+    }
+  sqlite3_finalize(st);
+  return static_cast<double>(bytes) / kRows;
+}
+
 void BM_RecordsetOpen(benchmark::State& state) {
   lum::ConnectionPtr cn = Db();
+  size_t bytes = 0;
   for (auto _ : state) {
+    const size_t before = MallocBytes();
     lum::Recordset rs;
     rs.Open(kQuery, cn, lum::adOpenStatic, lum::adLockReadOnly);
+    bytes = MallocBytes() - before;
     if (rs.RecordCount() != kRows) state.SkipWithError("wrong row count");
+    rs.MoveLast();
+    if (rs.Value("id").Int32() != kRows || rs.Value("name").Text() != "Customer number 100000")
+      state.SkipWithError("wrong last row");
     rs.Close();
   }
   state.SetItemsProcessed(state.iterations() * kRows);
+  // What the loaded rows take, next to the text of their values.
+  state.counters["bytes_per_row"] = static_cast<double>(bytes) / kRows;
+  state.counters["text_bytes_per_row"] = TextBytesPerRow();
 }
 BENCHMARK(BM_RecordsetOpen)->Unit(benchmark::kMillisecond);
+
+// --- the dialect translation
+
+struct Statement {
+  const char* name;
+  std::string mysql;
+  std::string sqlite;  // what the translation must give
+};
+
+const std::vector<Statement>& Typical() {
+  static const std::vector<Statement> s = {
+      {"select",
+       "SELECT codigo, nombre, IF(activo, 'Si', 'No') AS estado FROM clientes WHERE codigo = "
+       "'C-17' AND saldo > 100 AND !borrado",
+       "SELECT codigo, nombre, iif(activo, 'Si', 'No') AS estado FROM clientes WHERE codigo = "
+       "'C-17' AND saldo > 100 AND (NOT borrado)"},
+      {"insert",
+       "INSERT INTO facturas (numero, cliente, fecha, total, nota) VALUES (1001, 'C-17', "
+       "'2024-03-05', 1234.50, \"it\\'s paid\")",
+       "INSERT INTO facturas (numero, cliente, fecha, total, nota) VALUES (1001, 'C-17', "
+       "'2024-03-05', 1234.50, 'it''s paid')"},
+      {"update",
+       "UPDATE clientes SET nombre = 'Banco Sur', saldo = saldo + 10.5 WHERE codigo = 'C-17' && "
+       "activo <=> 1",
+       "UPDATE clientes SET nombre = 'Banco Sur', saldo = saldo + 10.5 WHERE codigo = 'C-17'  AND  "
+       "activo  IS  1"},
+  };
+  return s;
+}
+
+// A connection whose tables the typical statements run on (a few hundred customers, found by
+// their key: the statements are as cheap for SQLite as a form's statements get).
+sqlite3* DialectDb() {
+  static lum::ConnectionPtr cn = [] {
+    lum::ConnectionPtr c = lum::Connection::Open("sqlite::memory:");
+    c->Execute(
+        "CREATE TABLE clientes (codigo VARCHAR(10) PRIMARY KEY, nombre VARCHAR(40), activo BOOLEAN, saldo "
+        "DOUBLE, borrado BOOLEAN)");
+    c->Execute(
+        "CREATE TABLE facturas (numero INTEGER, cliente VARCHAR(10), fecha DATE, total "
+        "DECIMAL(12,2), nota TEXT)");
+    c->Execute("CREATE TABLE filas (id INTEGER, nombre VARCHAR(40), importe DOUBLE)");
+    c->Execute("BEGIN");
+    for (int i = 0; i < 300; ++i)
+      c->Execute("INSERT INTO clientes VALUES ('C-" + std::to_string(i) + "', '" +
+                 (i % 3 ? "Banco " : "Tienda ") + std::to_string(i) + "', " +
+                 std::to_string(i % 2) + ", " + std::to_string(i * 7) + ", 0)");
+    c->Execute("COMMIT");
+    return c;
+  }();
+  return std::static_pointer_cast<lum::sqlite::SqliteConnection>(cn)->Handle();
+}
+
+void BM_TranslateTypical(benchmark::State& state) {
+  const Statement& st = Typical()[size_t(state.range(0))];
+  state.SetLabel(st.name);
+  for (auto _ : state) {
+    lum::sqlite::Translation t = lum::sqlite::TranslateMysql(st.mysql);
+    if (t.Sql != st.sqlite) state.SkipWithError(("wrong translation: " + t.Sql).c_str());
+    benchmark::DoNotOptimize(t.Sql.data());
+  }
+}
+BENCHMARK(BM_TranslateTypical)->DenseRange(0, 2);
+
+// Prepares and steps `sql` to its end; the rows it gave (and the changes it made, for others).
+int PrepareAndStep(sqlite3* db, const std::string& sql) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, sql.data(), int(sql.size()), &st, nullptr) != SQLITE_OK) return -1;
+  int rows = 0, rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) ++rows;
+  const bool query = sqlite3_column_count(st) != 0;
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) return -1;
+  return query ? rows : sqlite3_changes(db);
+}
+
+// The floor: SQLite preparing and stepping the translated text (inside a transaction that is
+// rolled back, so the tables stay as they were).
+void BM_SqlitePrepareStepTypical(benchmark::State& state) {
+  const Statement& st = Typical()[size_t(state.range(0))];
+  state.SetLabel(st.name);
+  sqlite3* db = DialectDb();
+  const int expected[] = {1, 1, 1};
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  for (auto _ : state) {
+    if (PrepareAndStep(db, st.sqlite) != expected[state.range(0)])
+      state.SkipWithError(sqlite3_errmsg(db));
+  }
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+BENCHMARK(BM_SqlitePrepareStepTypical)->DenseRange(0, 2);
+
+std::string InsertRows(int rows) {
+  std::string sql = "INSERT INTO filas (id, nombre, importe) VALUES ";
+  for (int i = 0; i < rows; ++i) {
+    if (i) sql += ", ";
+    sql += "(" + std::to_string(i) + ", \"Fila n\\'" + std::to_string(i) + "\", " +
+           std::to_string(i) + ".25)";
+  }
+  return sql;
+}
+
+void BM_TranslateInsertRows(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  const std::string sql = InsertRows(rows);
+  for (auto _ : state) {
+    lum::sqlite::Translation t = lum::sqlite::TranslateMysql(sql);
+    // Each double-quoted text with its escaped quote becomes 'Fila n''i', just as long.
+    const std::string last =
+        "'Fila n''" + std::to_string(rows - 1) + "', " + std::to_string(rows - 1) + ".25)";
+    if (t.Sql.size() != sql.size() || !t.Sql.ends_with(last))
+      state.SkipWithError("wrong translation");
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t(sql.size()));
+  state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_TranslateInsertRows)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_SqlitePrepareStepInsertRows(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  const std::string sql = lum::sqlite::TranslateMysql(InsertRows(rows)).Sql;
+  sqlite3* db = DialectDb();
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  for (auto _ : state) {
+    if (PrepareAndStep(db, sql) != rows) state.SkipWithError(sqlite3_errmsg(db));
+  }
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  state.SetBytesProcessed(state.iterations() * int64_t(sql.size()));
+  state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_SqlitePrepareStepInsertRows)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

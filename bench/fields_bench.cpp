@@ -1,9 +1,11 @@
 // Building a 200-field section: from configuration text (AddCampoRes) against cutting the same
-// lines at "¬", and from catalogue rows (AddCampo) against reading every column of those rows by
+// lines at "¬" (the names line once, as it is the same for the whole section), and from catalogue rows (AddCampo) against reading every column of those rows by
 // name through the recordset.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lumapp/base/Text.h"
@@ -80,22 +82,38 @@ void BM_AddCampoRes(benchmark::State& state) {
     campos.IdForm("CLI");
     for (const std::string& line : s.values)
       benchmark::DoNotOptimize(campos.AddCampoRes(line, s.names));
-    if (campos.Count() != kFields) state.SkipWithError("fields missing");
+    const lum::cCampoPtr last = campos.Item("CLI-CAMPO199");
+    if (campos.Count() != kFields || !last || last->Titulo != "Campo número 199" ||
+        last->AnchoCampo != 2400 || last->Tipo() != kTipos[199 % 5] || last->CampoAct != "col199" ||
+        campos.rsg->RecordCount() != kFields)
+      state.SkipWithError("wrong fields");
   }
   state.SetItemsProcessed(state.iterations() * kFields);
 }
 BENCHMARK(BM_AddCampoRes);
 
-// The floor: cutting both lines of every field at "¬".
+// The floor: what any builder must do with the text. The names line is the same for every field
+// of a section, so it is cut once per section into views; each values line is cut into its
+// texts (a field keeps its values as texts of its own).
 void BM_SplitLines(benchmark::State& state) {
   const TextSection& s = Section();
+  const std::string sep = lum::Utf8(lum::kNot);
   for (auto _ : state) {
+    std::vector<std::string_view> names;
+    const std::string_view n(s.names);
+    for (size_t start = 0;;) {
+      const size_t at = n.find(sep, start);
+      names.push_back(n.substr(start, at == std::string_view::npos ? at : at - start));
+      if (at == std::string_view::npos) break;
+      start = at + sep.size();
+    }
+    size_t pairs = 0;
     for (const std::string& line : s.values) {
       auto v = lum::Split(line, lum::kNot);
-      auto n = lum::Split(s.names, lum::kNot);
       benchmark::DoNotOptimize(v.data());
-      benchmark::DoNotOptimize(n.data());
+      pairs += std::min(v.size(), names.size());
     }
+    if (names.size() != 29 || pairs != 29u * kFields) state.SkipWithError("wrong pairs");
   }
   state.SetItemsProcessed(state.iterations() * kFields);
 }
@@ -145,7 +163,11 @@ void BM_AddCampo(benchmark::State& state) {
     lum::cCampos campos;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
       benchmark::DoNotOptimize(campos.AddCampo(*rs));
-    if (campos.Count() != kFields) state.SkipWithError("fields missing");
+    const lum::cCampoPtr last = campos.Item("CLI-CAMPO199");
+    if (campos.Count() != kFields || !last || last->Nombre != "CAMPO199" ||
+        last->AnchoCampo != 1200 || last->CampoAct != "col199" ||
+        campos.rsg->RecordCount() != kFields)
+      state.SkipWithError("wrong fields");
   }
   state.SetItemsProcessed(state.iterations() * kFields);
 }

@@ -7,23 +7,36 @@
 // variables (@name, @`name`, @@server) are read whole. A NUL byte is allowed inside a text
 // literal only: anywhere else it would make the text mean something shorter than it reads (SQLite
 // stops reading at it), so it is refused.
+//
+// A token is a view of the text; blanks are the gaps between tokens and make none. What a token
+// means (a literal's bytes, a quoted name) is decoded only when asked for, so reading a statement
+// allocates nothing but the list of its tokens.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace lum::db {
 
-enum class Tk { Space, Comment, String, QuotedIdent, Ident, Number, Hex, Variable, Op };
+enum class Tk : unsigned char { Comment, String, QuotedIdent, Ident, Number, Hex, Variable, Op };
 
 struct Token {
+  const char* at;  // the text as written
+  uint32_t size;
   Tk kind;
-  std::string_view text;  // as written
-  std::string value;      // decoded: literal bytes, quoted name, variable name (case-folded)
+  // A String written '...' with neither a backslash nor a NUL byte inside: SQLite reads it as
+  // written, with the same value.
+  bool plain;
+  std::string_view text() const { return {at, size}; }
 };
 
 // Fails with lum::err::ProviderError for an unterminated literal, quoted name or comment, and for
-// a NUL byte outside a text literal.
+// a NUL byte outside a text literal, and for a text of 4 GB or more. Linear in the length of the text.
 std::vector<Token> TokenizeMysql(std::string_view sql);
+
+// What a token means: a String's bytes (MySQL escapes decoded), a QuotedIdent's name, a
+// Variable's name case-folded; any other token's text as written.
+std::string TokenValue(const Token& t);
 
 // The same refusal of a NUL byte outside a text literal, for a text that is not otherwise read;
 // costs one scan of the text when it holds no NUL at all.

@@ -114,10 +114,12 @@ void cCampos::Pares::Nombres(const std::string& strCfg) {
   cfg = strCfg;
   firstOf.clear();
   first.clear();
+  distintos = true;
   for (const std::string& name : Split(strCfg, kNot)) {
     const std::string_view trimmed = Trim(name);
     const auto at = static_cast<int32_t>(firstOf.size());
     firstOf.push_back(trimmed.empty() ? -1 : first.emplace(FoldCase(trimmed), at).first->second);
+    if (firstOf.back() != at) distintos = false;
   }
   for (size_t k = 0; k < kClaves; ++k) {
     auto it = first.find(std::string(kNombresClave[k]));
@@ -127,18 +129,20 @@ void cCampos::Pares::Nombres(const std::string& strCfg) {
 
 void cCampos::Pares::Empezar(const std::string& strCmp) {
   // One copy of the line (the pairs outlive the call after an abort); the pieces are views.
-  static const std::string sep = Utf8(kNot);
   linea = strCmp;
   partes.clear();
-  const std::string_view l(linea);
+  // "¬" is C2 AC in UTF-8 (the pieces are short: a plain loop beats a search call per piece).
+  const char* const p = linea.data();
+  const size_t n = linea.size();
   size_t start = 0;
-  for (;;) {
-    const size_t at = l.find(sep, start);
-    partes.push_back(l.substr(start, at == std::string_view::npos ? std::string_view::npos
-                                                                  : at - start));
-    if (at == std::string_view::npos) break;
-    start = at + sep.size();
+  for (size_t i = 0; i + 1 < n; ++i) {
+    if (p[i] == '\xC2' && p[i + 1] == '\xAC') {
+      partes.emplace_back(p + start, i - start);
+      start = i + 2;
+      ++i;
+    }
   }
+  partes.emplace_back(p + start, n - start);
   valores.assign(firstOf.size(), std::string_view());
   presente.assign(firstOf.size(), false);
 }

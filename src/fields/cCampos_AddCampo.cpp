@@ -1,6 +1,8 @@
 // cCampos::AddCampo: a field from the current row of a recordset over the campos catalogue table.
 // Every member is one step that reads its column afresh, so a failing column (missing, Null
 // where no default exists, out of range) loses only that member when the user ignores it.
+#include <array>
+
 #include "fields/campos_builder.h"
 #include "lumapp/base/Convert.h"
 #include "lumapp/base/Failure.h"
@@ -11,29 +13,101 @@ namespace lum {
 
 namespace {
 
-// The reads of one row, each answering a column's default when the value is Null.
+// The columns of the campos table that the builder reads.
+enum class Col : uint8_t {
+  LlaveComb,
+  IndexC,
+  NomCampo,
+  Titulo,
+  Formato,
+  Ancho,
+  AnchoTitulo,
+  B_AnchoDescrip,
+  LongitudMin,
+  Alto,
+  AccionENTER,
+  Estilo,
+  FormaGenerar,
+  Formula,
+  FormOrigen,
+  Tabla,
+  Campo,
+  Origen,
+  Tipo,
+  B_TipoOrigen,
+  B_SQL,
+  B_IdCampoDep,
+  B_IdCampoDev,
+  B_AnchoColumnas,
+  B_Cantcampos,
+  B_ForzarLista,
+  Alineacion,
+  ValorPredeterminado
+};
+constexpr std::array<std::string_view, cCampos::kColumnasCampos> kColumnas = {
+    "LlaveComb",
+    "IndexC",
+    "NomCampo",
+    "Titulo",
+    "Formato",
+    "Ancho",
+    "AnchoTitulo",
+    "B_AnchoDescrip",
+    "LongitudMin",
+    "Alto",
+    "AccionENTER",
+    "Estilo",
+    "FormaGenerar",
+    "Formula",
+    "FormOrigen",
+    "Tabla",
+    "Campo",
+    "Origen",
+    "Tipo",
+    "B_TipoOrigen",
+    "B_SQL",
+    "B_IdCampoDep",
+    "B_IdCampoDev",
+    "B_AnchoColumnas",
+    "B_Cantcampos",
+    "B_ForzarLista",
+    "Alineacion",
+    "ValorPredeterminado"};
+
+// The reads of one row, each answering a column's default when the value is Null. A column is
+// found where it was found in the last row read (its name is checked there), else by its name.
 struct Fila {
   Recordset& rs;
+  std::array<int32_t, cCampos::kColumnasCampos>& at;
 
-  Variant Valor(std::string_view column) const { return rs.Value(column); }
-  std::string Texto(std::string_view column, const char* def = "") const {
-    const Variant v = rs.Value(column);
+  Variant Valor(Col c) const {
+    const auto k = static_cast<size_t>(c);
+    Fields& f = rs.Fields();
+    if (at[k] >= 0 && at[k] < f.Count()) {
+      Field& field = f.Item(at[k]);
+      if (field.Name() == kColumnas[k]) return field.Value();
+    }
+    at[k] = f.IndexOf(kColumnas[k]);
+    return rs.Value(kColumnas[k]);  // a missing column fails as the read by name does
+  }
+  std::string Texto(Col c, const char* def = "") const {
+    const Variant v = Valor(c);
     return v.IsNull() ? std::string(def) : ToText(v);
   }
-  int16_t Int16(std::string_view column) const {
-    const Variant v = rs.Value(column);
+  int16_t Int16(Col c) const {
+    const Variant v = Valor(c);
     return v.IsNull() ? int16_t{0} : ToInt16(v);
   }
-  int32_t Int32(std::string_view column) const {
-    const Variant v = rs.Value(column);
+  int32_t Int32(Col c) const {
+    const Variant v = Valor(c);
     return v.IsNull() ? 0 : ToInt32(v);
   }
-  uint8_t Byte(std::string_view column) const {
-    const Variant v = rs.Value(column);
+  uint8_t Byte(Col c) const {
+    const Variant v = Valor(c);
     return v.IsNull() ? uint8_t{0} : ToByte(v);
   }
-  bool Logico(std::string_view column) const {
-    const Variant v = rs.Value(column);
+  bool Logico(Col c) const {
+    const Variant v = Valor(c);
     return v.IsNull() ? false : ToBoolean(v);
   }
 };
@@ -50,59 +124,59 @@ cCampoPtr cCampos::AddCampo(const RecordsetPtr& RsCmp) {
 
 cCampoPtr cCampos::AddCampo(Recordset& RsCmp) {
   Builder b(*this, true);  // the catalogue builder traps in debug mode too
-  const Fila r{RsCmp};
+  const Fila r{RsCmp, colCampos_};
   cCampoPtr& F = b.F;
 
   b.Step([&] { F = std::make_shared<cCampo>(); });
-  b.Step([&] { F->ID(ToText(r.Valor("LlaveComb"))); });
+  b.Step([&] { F->ID(ToText(r.Valor(Col::LlaveComb))); });
   b.Step([&] { cntBD_ = RoundToByte(cntBD_ + 1.0); });
   b.Step([&] {
-    const Variant v = r.Valor("IndexC");
+    const Variant v = r.Valor(Col::IndexC);
     F->Index = v.IsNull() ? RoundToInt16(cntBD_ - 1.0) : ToInt16(v);
   });
-  b.Step([&] { F->Nombre = ToText(r.Valor("NomCampo")); });
+  b.Step([&] { F->Nombre = ToText(r.Valor(Col::NomCampo)); });
   b.Step([&] {
-    const Variant v = r.Valor("Titulo");
-    F->Titulo = v.IsNull() ? ToText(r.Valor("NomCampo")) : ToText(v);
+    const Variant v = r.Valor(Col::Titulo);
+    F->Titulo = v.IsNull() ? ToText(r.Valor(Col::NomCampo)) : ToText(v);
   });
-  b.Step([&] { F->Formato = r.Texto("Formato"); });
-  b.Step([&] { F->AnchoCampo = r.Int16("Ancho"); });
-  b.Step([&] { F->AnchoTitulo = r.Int16("AnchoTitulo"); });
-  b.Step([&] { F->AnchoDesc = r.Int16("B_AnchoDescrip"); });
-  b.Step([&] { F->LargoMin = r.Int16("LongitudMin"); });
-  b.Step([&] { F->Alto = r.Int32("Alto"); });
-  b.Step([&] { F->AccionENTER = r.Texto("AccionENTER", "TABSIG"); });
-  b.Step([&] { F->Estilo = r.Texto("Estilo", "NORMAL"); });
-  b.Step([&] { F->FormaGenerar = r.Texto("FormaGenerar"); });
-  b.Step([&] { F->Formula = r.Texto("Formula"); });
-  b.Step([&] { F->FormOrigen = r.Texto("FormOrigen"); });
-  b.Step([&] { F->TablaAct = r.Texto("Tabla"); });
-  b.Step([&] { F->CampoAct = r.Texto("Campo"); });
-  b.Step([&] { F->Origen = r.Texto("Origen", "Index"); });
+  b.Step([&] { F->Formato = r.Texto(Col::Formato); });
+  b.Step([&] { F->AnchoCampo = r.Int16(Col::Ancho); });
+  b.Step([&] { F->AnchoTitulo = r.Int16(Col::AnchoTitulo); });
+  b.Step([&] { F->AnchoDesc = r.Int16(Col::B_AnchoDescrip); });
+  b.Step([&] { F->LargoMin = r.Int16(Col::LongitudMin); });
+  b.Step([&] { F->Alto = r.Int32(Col::Alto); });
+  b.Step([&] { F->AccionENTER = r.Texto(Col::AccionENTER, "TABSIG"); });
+  b.Step([&] { F->Estilo = r.Texto(Col::Estilo, "NORMAL"); });
+  b.Step([&] { F->FormaGenerar = r.Texto(Col::FormaGenerar); });
+  b.Step([&] { F->Formula = r.Texto(Col::Formula); });
+  b.Step([&] { F->FormOrigen = r.Texto(Col::FormOrigen); });
+  b.Step([&] { F->TablaAct = r.Texto(Col::Tabla); });
+  b.Step([&] { F->CampoAct = r.Texto(Col::Campo); });
+  b.Step([&] { F->Origen = r.Texto(Col::Origen, "Index"); });
 
-  b.Step([&] { F->Tipo(Upper(r.Texto("Tipo", "TEXTOSL"))); });
+  b.Step([&] { F->Tipo(Upper(r.Texto(Col::Tipo, "TEXTOSL"))); });
   if (b.Test([&] { return F->Tipo() == "TEXTO"; })) b.Step([&] { F->Tipo("TEXTOSL"); });
   b.Step([&] { F->SepTD = SeparadorDeTipo(F->Tipo()); });
   b.Step([&] { F->TipoEnum = Rutinas().MyTipo(F->Tipo()); });
 
-  b.Step([&] { F->TipoOri = r.Texto("B_TipoOrigen", "SQL"); });
-  b.Step([&] { F->SqlEL = r.Texto("B_SQL"); });
-  b.Step([&] { F->SqlGL = r.Texto("B_SQL"); });
-  b.Step([&] { F->SqlColDep = r.Byte("B_IdCampoDep"); });
-  b.Step([&] { F->SqlColRet = r.Byte("B_IdCampoDev"); });
-  b.Step([&] { F->AnchoCols = r.Texto("B_AnchoColumnas"); });
-  b.Step([&] { F->CantCampos = r.Byte("B_Cantcampos"); });
-  b.Step([&] { F->Forzarlista = r.Logico("B_ForzarLista"); });
+  b.Step([&] { F->TipoOri = r.Texto(Col::B_TipoOrigen, "SQL"); });
+  b.Step([&] { F->SqlEL = r.Texto(Col::B_SQL); });
+  b.Step([&] { F->SqlGL = r.Texto(Col::B_SQL); });
+  b.Step([&] { F->SqlColDep = r.Byte(Col::B_IdCampoDep); });
+  b.Step([&] { F->SqlColRet = r.Byte(Col::B_IdCampoDev); });
+  b.Step([&] { F->AnchoCols = r.Texto(Col::B_AnchoColumnas); });
+  b.Step([&] { F->CantCampos = r.Byte(Col::B_Cantcampos); });
+  b.Step([&] { F->Forzarlista = r.Logico(Col::B_ForzarLista); });
 
   b.Step([&] {
-    const Variant a = r.Valor("Alineacion");
+    const Variant a = r.Valor(Col::Alineacion);
     if (a.IsNull())
       campos_rules::AlinearPorTipo(*F, F->TipoEnum);
     else
       campos_rules::Alinear(*F, ToDouble(a), F->TipoEnum);
   });
 
-  b.Step([&] { F->ValorPred = r.Texto("ValorPredeterminado"); });
+  b.Step([&] { F->ValorPred = r.Texto(Col::ValorPredeterminado); });
   b.ResolverValorPred(Builder::Origen::Catalogo);
 
   b.Register(false);

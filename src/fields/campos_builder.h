@@ -59,6 +59,7 @@ struct cCampos::Pares {
   std::vector<int32_t> firstOf;  // per position: first position of its name, -1 blank
   std::unordered_map<std::string, int32_t> first;  // folded name -> its first position
   std::array<int32_t, kClaves> clave{};            // position of each builder key, -1 if none
+  bool distintos = true;  // no name is given twice (no pair can fail with 457)
 
   std::string linea;                      // the values line of the build under way
   std::vector<std::string_view> partes;   // that line cut at "¬" (views into linea)
@@ -71,6 +72,8 @@ struct cCampos::Pares {
   // Adds the pair of value i: 9 when the names line has no name there, 457 when the name was
   // given before (the first value stays). A blank name makes a pair nobody can find.
   void Agregar(size_t i);
+  // Whether adding every pair of the values line cannot fail: each has a name, given once.
+  bool NingunoFalla() const { return distintos && partes.size() <= firstOf.size(); }
   // The text of a pair that exists and is not empty, or nullptr.
   const std::string_view* Texto(int32_t position) const;
   const std::string_view* Texto(std::string_view key) const;

@@ -5,6 +5,8 @@
 #include "support/Failures.h"
 
 #include <memory>
+#include <random>
+#include <vector>
 
 namespace lum {
 namespace {
@@ -59,6 +61,50 @@ TEST(Collection, OrderSurvivesRemovalsAndKeysFollowTheirItems) {
   EXPECT_EQ(c.Item(1), "first");
   EXPECT_EQ(c.Item(std::string_view("c")), "c!");
   EXPECT_EQ(c.PositionOf("c"), 2);
+}
+
+// Adds and removals at the front, the back and in the middle (both halves), each checked against
+// a plain list: every item's position and every key's position.
+TEST(Collection, PositionsAndKeysStayRightWhereverItemsComeAndGo) {
+  Collection<int> c;
+  std::vector<std::pair<int, std::string>> model;  // value, key ("" = none)
+  std::mt19937 rng(12);
+  int next = 0;
+  for (int step = 0; step < 3000; ++step) {
+    const auto n = static_cast<int32_t>(model.size());
+    const unsigned op = rng() % 6;
+    if (op < 3 || n == 0) {
+      // At the end, at the front, or before a position anywhere.
+      const int32_t before = op == 0 || n == 0 ? 0 : op == 1 ? 1 : 1 + int32_t(rng() % unsigned(n));
+      const std::string key = rng() % 4 == 0 ? "" : "K" + std::to_string(next);
+      c.Add(next, key, before);
+      const size_t at = before == 0 ? model.size() : size_t(before - 1);
+      model.insert(model.begin() + std::ptrdiff_t(at), {next, key});
+      ++next;
+    } else if (op == 3) {
+      c.Remove(1);
+      model.erase(model.begin());
+    } else if (op == 4) {
+      const int32_t at = 1 + int32_t(rng() % unsigned(n));
+      c.Remove(at);
+      model.erase(model.begin() + (at - 1));
+    } else {
+      const auto& victim = model[rng() % model.size()];
+      if (victim.second.empty()) continue;
+      c.Remove(std::string_view("k" + victim.second.substr(1)));  // by key, other case
+      model.erase(model.begin() + (&victim - model.data()));
+    }
+    ASSERT_EQ(c.Count(), static_cast<int32_t>(model.size()));
+    if (step % 50 != 0) continue;
+    for (size_t i = 0; i < model.size(); ++i) {
+      SCOPED_TRACE(step);
+      ASSERT_EQ(c.Item(int32_t(i + 1)), model[i].first);
+      if (!model[i].second.empty()) {
+        ASSERT_EQ(c.PositionOf(model[i].second), int32_t(i + 1));
+        ASSERT_EQ(c.Item(std::string_view(model[i].second)), model[i].first);
+      }
+    }
+  }
 }
 
 TEST(Collection, ItemByVariantPicksPositionOrKey) {

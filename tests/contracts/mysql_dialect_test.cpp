@@ -21,6 +21,8 @@ TEST(TranslateMysql, RewritesTheDialectOutsideLiteralsAndComments) {
       {"SELECT 'back\\\\slash' AS x", "SELECT 'back\\slash' AS x"},
       {"SELECT 'tab\\tnl\\n' AS x", "SELECT 'tab\tnl\n' AS x"},
       {"SELECT 'a\\0b' AS x", "SELECT (CAST(X'610062' AS TEXT)) AS x"},
+      {std::string("SELECT IF(1, 'a\0b', 2)", 22),
+       "SELECT iif(1, (CAST(X'610062' AS TEXT)), 2)"},  // no alias can hold the NUL
       {"SELECT 'x\\%y' AS x", "SELECT 'x\\%y' AS x"},
       {"SELECT * FROM 04_cuentas", "SELECT * FROM `04_cuentas`"},
       {"SELECT c.1e5x FROM t c", "SELECT c.`1e5x` FROM t c"},

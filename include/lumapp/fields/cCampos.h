@@ -73,6 +73,8 @@ class LUM_API cCampos : public Object {
 
   void IdForm(const std::string& value) { idForm_ = value; }
 
+  static constexpr size_t kColumnasCampos = 28;  // columns of the campos table AddCampo reads
+
  private:
   class Builder;
   struct Pares;
@@ -86,6 +88,7 @@ class LUM_API cCampos : public Object {
   bool paresVivos_ = false;
   RecordsetPtr rsgVisto_;  // the field map whose column positions colRsg_ holds
   std::array<int32_t, 6> colRsg_{};
+  std::array<int32_t, kColumnasCampos> colCampos_{};  // where AddCampo last found each column
   std::shared_ptr<LumRutinas> rutinas_;
   std::string idForm_;
   uint8_t cntBD_ = 0;   // AddCampo calls

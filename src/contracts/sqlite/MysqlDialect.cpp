@@ -1,7 +1,9 @@
 #include "contracts/sqlite/MysqlDialect.h"
 
-#include <algorithm>
+#include <cstdint>
+#include <forward_list>
 #include <initializer_list>
+#include <unordered_map>
 
 #include "contracts/mysql_tokens.h"
 #include "lumapp/base/Failure.h"
@@ -66,24 +68,44 @@ std::string QuotedName(std::string_view name) { return Quoted(name, '`'); }
 // An alias after AS, which SQLite always reads as a name.
 std::string QuotedAlias(std::string_view name) { return Quoted(name, '"'); }
 
+// The translation keeps, per token that changes, the text it becomes (a view of a constant or of
+// a text kept in owned_) and, rarely, a text that follows it. Joining them is the only pass that
+// writes the result; unchanged tokens next to each other are copied as one run.
 class Translator {
  public:
-  explicit Translator(std::string_view sql) : tokens_(db::TokenizeMysql(sql)) {
-    out_.resize(tokens_.size());
-    after_.resize(tokens_.size());
+  // One pass over the tokens finds the significant ones, matches every "(" with its ")" (nothing
+  // below walks a nesting again) and rewrites what changes wherever it stands.
+  explicit Translator(std::string_view sql) : sql_(sql), tokens_(db::TokenizeMysql(sql)) {
+    if (tokens_.size() >= kNone) Refuse("The statement is too long");
+    sig_.reserve(tokens_.size());
+    match_.reserve(tokens_.size());
+    std::vector<uint32_t> open;
     for (size_t i = 0; i < tokens_.size(); ++i) {
-      out_[i] = std::string(tokens_[i].text);
-      if (tokens_[i].kind != Tk::Space && tokens_[i].kind != Tk::Comment) sig_.push_back(i);
-    }
-    // Every "(" and its ")", found once: nothing below walks a nesting again.
-    match_.assign(sig_.size(), kNone);
-    std::vector<size_t> open;
-    for (size_t k = 0; k < sig_.size(); ++k) {
-      if (IsOp(k, "(")) {
-        open.push_back(k);
-      } else if (IsOp(k, ")") && !open.empty()) {
-        match_[open.back()] = k;
-        open.pop_back();
+      const Token& t = tokens_[i];
+      if (t.kind == Tk::Comment) {
+        if (t.at[0] == '#') Own(i, "--" + std::string(t.text().substr(1)));
+        continue;
+      }
+      const size_t k = sig_.size();
+      if (t.kind == Tk::Op && t.size == 1 && t.at[0] == ';' && semicolon_ == kNone)
+        semicolon_ = static_cast<uint32_t>(k);
+      sig_.push_back(static_cast<uint32_t>(i));
+      match_.push_back(kNone);
+      DefaultForm(i);
+      if (k > 0 && Tok(k - 1).kind == Tk::Ident) {
+        if (IsIdent(k - 1, "COLLATE")) Collation(k);
+        if (IsOp(k, "(")) {
+          if (IsIdent(k - 1, "IF")) Set(sig_[k - 1], "iif");
+          if (IsIdent(k - 1, "ISNULL")) Set(sig_[k - 1], "lum_isnull");
+        }
+      }
+      if (t.kind == Tk::Op && t.size == 1) {
+        if (t.at[0] == '(') {
+          open.push_back(static_cast<uint32_t>(k));
+        } else if (t.at[0] == ')' && !open.empty()) {
+          match_[open.back()] = static_cast<uint32_t>(k);
+          open.pop_back();
+        }
       }
     }
   }
@@ -92,7 +114,7 @@ class Translator {
     Translation r;
     CutAtSemicolon();
     if (sig_.empty()) return r;
-    DefaultForms(r);
+    r.Variables = std::move(variables_);
     Negations();
     if (IsIdent(0, "SET")) {
       if (sig_.size() > 1 && Tok(1).kind == Tk::Variable) return Assignment(std::move(r));
@@ -108,7 +130,7 @@ class Translator {
     if (IsIdent(0, "CREATE")) CreateTable();
     if (IsIdent(0, "ALTER") && IsIdent(1, "TABLE")) AlterTable();
     if (IsIdent(0, "SELECT")) SelectHints(r);
-    r.Sql = Join(0, tokens_.size());
+    r.Sql = Join(0, tokens_.size(), sql_.data(), sql_.data() + sql_.size());
     return r;
   }
 
@@ -116,75 +138,92 @@ class Translator {
   const Token& Tok(size_t sigPos) const { return tokens_[sig_[sigPos]]; }
   bool IsIdent(size_t sigPos, std::string_view word) const {
     return sigPos < sig_.size() && Tok(sigPos).kind == Tk::Ident &&
-           EqNoCase(Tok(sigPos).text, word);
+           EqNoCase(Tok(sigPos).text(), word);
   }
   bool IsOp(size_t sigPos, std::string_view op) const {
-    return sigPos < sig_.size() && Tok(sigPos).kind == Tk::Op && Tok(sigPos).text == op;
+    return sigPos < sig_.size() && Tok(sigPos).kind == Tk::Op && Tok(sigPos).text() == op;
   }
   bool IsAnyIdent(size_t sigPos, std::initializer_list<std::string_view> words) const {
     for (auto w : words)
       if (IsIdent(sigPos, w)) return true;
     return false;
   }
-  void Drop(size_t sigPos) { out_[sig_[sigPos]].clear(); }
+  void Drop(size_t sigPos) { Set(sig_[sigPos], {}); }
+  // Token i becomes `text`, which outlives the translation (a constant).
+  void Set(size_t i, std::string_view text) {
+    if (editOf_.empty()) editOf_.assign(tokens_.size(), kNone);
+    if (editOf_[i] == kNone) {
+      editOf_[i] = static_cast<uint32_t>(edits_.size());
+      edits_.push_back(text);
+    } else {
+      edits_[editOf_[i]] = text;
+    }
+  }
+  // Token i becomes `text`, kept by the translator.
+  void Own(size_t i, std::string text) { Set(i, owned_.emplace_front(std::move(text))); }
+  // The text token i becomes.
+  std::string_view Out(size_t i) const {
+    return editOf_.empty() || editOf_[i] == kNone ? tokens_[i].text() : edits_[editOf_[i]];
+  }
+  // `text` follows token i.
+  void Append(size_t i, std::string_view text) {
+    if (afterOf_.empty()) afterOf_.assign(tokens_.size(), kNone);
+    if (afterOf_[i] == kNone) {
+      afterOf_[i] = static_cast<uint32_t>(after_.size());
+      after_.emplace_back();
+    }
+    after_[afterOf_[i]] += text;
+  }
+  std::string_view After(size_t i) const {
+    return afterOf_.empty() || afterOf_[i] == kNone ? std::string_view() : after_[afterOf_[i]];
+  }
 
   // One statement only; a final ";" and what follows it (blanks, comments) are dropped.
   void CutAtSemicolon() {
-    for (size_t k = 0; k < sig_.size(); ++k) {
-      if (!IsOp(k, ";")) continue;
-      if (k + 1 < sig_.size()) Refuse("Only one statement can be run at a time");
-      out_[sig_[k]].clear();
-      sig_.pop_back();
-      return;
+    if (semicolon_ == kNone) return;
+    if (semicolon_ + 1 < sig_.size()) Refuse("Only one statement can be run at a time");
+    Drop(semicolon_);
+    sig_.pop_back();
+  }
+
+  // What a token becomes wherever it stands.
+  void DefaultForm(size_t i) {
+    const Token& t = tokens_[i];
+    switch (t.kind) {
+      case Tk::String:
+        if (!t.plain) Own(i, SqliteLiteral(db::TokenValue(t)));
+        break;
+      case Tk::Ident:
+        if (t.at[0] >= '0' && t.at[0] <= '9') Own(i, QuotedName(t.text()));
+        break;
+      case Tk::Variable: {
+        std::string name = db::TokenValue(t);
+        auto [it, added] = numbers_.try_emplace(name, variables_.size() + 1);
+        if (added) variables_.push_back(std::move(name));
+        Own(i, "?" + std::to_string(it->second));
+        break;
+      }
+      case Tk::Op:
+        if (t.size == 1) break;
+        if (t.text() == "||") Set(i, " OR ");
+        if (t.text() == "&&") Set(i, " AND ");
+        if (t.text() == "<=>") Set(i, " IS ");
+        break;
+      default:  // a quoted name reads the same in both dialects
+        break;
     }
   }
 
-  void DefaultForms(Translation& r) {
-    for (size_t i = 0; i < tokens_.size(); ++i) {
-      const Token& t = tokens_[i];
-      switch (t.kind) {
-        case Tk::String:
-          out_[i] = SqliteLiteral(t.value);
-          break;
-        case Tk::QuotedIdent:
-          out_[i] = QuotedName(t.value);
-          break;
-        case Tk::Ident:
-          if (t.text[0] >= '0' && t.text[0] <= '9') out_[i] = QuotedName(t.text);
-          break;
-        case Tk::Comment:
-          if (t.text[0] == '#') out_[i] = "--" + std::string(t.text.substr(1));
-          break;
-        case Tk::Variable: {
-          auto it = std::find(r.Variables.begin(), r.Variables.end(), t.value);
-          if (it == r.Variables.end()) it = r.Variables.insert(r.Variables.end(), t.value);
-          out_[i] = "?" + std::to_string(it - r.Variables.begin() + 1);
-          break;
-        }
-        case Tk::Op:
-          if (t.text == "||") out_[i] = " OR ";
-          if (t.text == "&&") out_[i] = " AND ";
-          if (t.text == "<=>") out_[i] = " IS ";
-          break;
-        default:
-          break;
-      }
-    }
-    for (size_t k = 0; k < sig_.size(); ++k) {
-      if (IsOp(k + 1, "(")) {
-        if (IsIdent(k, "IF")) out_[sig_[k]] = "iif";
-        if (IsIdent(k, "ISNULL")) out_[sig_[k]] = "lum_isnull";
-      }
-      if (IsIdent(k, "COLLATE") && k + 1 < sig_.size()) {
-        const std::string_view name =
-            Tok(k + 1).kind == Tk::String || Tok(k + 1).kind == Tk::QuotedIdent ? Tok(k + 1).value
-                                                                                : Tok(k + 1).text;
-        if (EndsWithNoCase(name, "_bin") || EqNoCase(name, "binary")) {
-          out_[sig_[k + 1]] = "BINARY";
-        } else if (EndsWithNoCase(name, "_ci") || EqNoCase(name, "nocase")) {
-          out_[sig_[k + 1]] = "NOCASE";
-        }
-      }
+  // The collation named at significant position k, after COLLATE.
+  void Collation(size_t k) {
+    const Token& c = Tok(k);
+    const std::string name = c.kind == Tk::String || c.kind == Tk::QuotedIdent
+                                 ? db::TokenValue(c)
+                                 : std::string(c.text());
+    if (EndsWithNoCase(name, "_bin") || EqNoCase(name, "binary")) {
+      Set(sig_[k], "BINARY");
+    } else if (EndsWithNoCase(name, "_ci") || EqNoCase(name, "nocase")) {
+      Set(sig_[k], "NOCASE");
     }
   }
 
@@ -194,7 +233,9 @@ class Translator {
   }
 
   bool IsPrefixOp(size_t k) const {
-    return IsOp(k, "!") || IsOp(k, "-") || IsOp(k, "+") || IsOp(k, "~");
+    if (k >= sig_.size() || Tok(k).kind != Tk::Op || Tok(k).text().size() != 1) return false;
+    const char c = Tok(k).text()[0];
+    return c == '!' || c == '-' || c == '+' || c == '~';
   }
 
   // The last significant position of the operand that begins at `k`, which is not a prefix
@@ -227,8 +268,8 @@ class Translator {
       }
       if (!IsOp(k, "!")) continue;
       if (end == kNone) end = OperandEnd(operand);
-      out_[sig_[k]] = "(NOT ";
-      after_[sig_[end]] += ")";
+      Set(sig_[k], "(NOT ");
+      Append(sig_[end], ")");
     }
   }
 
@@ -239,7 +280,7 @@ class Translator {
       if (Tok(k).kind != Tk::Variable || !(IsOp(k + 1, "=") || IsOp(k + 1, ":="))) {
         Refuse("SET expects @name = value");
       }
-      r.Assigned.push_back(Tok(k).value);
+      r.Assigned.push_back(db::TokenValue(Tok(k)));
       const size_t from = k + 2;
       size_t to = from;
       int depth = 0;
@@ -250,7 +291,8 @@ class Translator {
       }
       if (to == from) Refuse("SET expects @name = value");
       if (r.Assigned.size() > 1) select += ", ";
-      select += Join(sig_[from], sig_[to - 1] + 1);
+      const Token& last = Tok(to - 1);
+      select += Join(sig_[from], sig_[to - 1] + 1, Tok(from).at, last.at + last.size);
       k = to + 1;
     }
     // The variables bound in the select are those of the values only; renumber from the text.
@@ -288,7 +330,7 @@ class Translator {
         break;
       }
     }
-    if (enumType) out_[sig_[typeStart]] = "TEXT";
+    if (enumType) Set(sig_[typeStart], "TEXT");
     bool hasCollate = false, autoIncrement = false;
     for (; k <= b; ++k) {
       if (IsIdent(k, "COLLATE")) {
@@ -314,9 +356,9 @@ class Translator {
     if (autoIncrement) {
       // Only an INTEGER PRIMARY KEY numbers itself in SQLite.
       for (size_t m = typeStart; m <= typeEnd; ++m) Drop(m);
-      out_[sig_[typeStart]] = "INTEGER";
+      Set(sig_[typeStart], "INTEGER");
     } else if (textType && !hasCollate) {
-      after_[sig_[typeEnd]] += " COLLATE NOCASE";
+      Append(sig_[typeEnd], " COLLATE NOCASE");
     }
   }
 
@@ -441,7 +483,7 @@ class Translator {
     if (last > first && nameLike &&
         !IsAnyIdent(last, {"END", "NULL", "TRUE", "FALSE", "UNKNOWN"}) &&
         !IsAnyIdent(last - 1, kOperatorWords) &&
-        (Tok(last - 1).kind != Tk::Op || Tok(last - 1).text == ")")) {
+        (Tok(last - 1).kind != Tk::Op || Tok(last - 1).text() == ")")) {
       return;  // "expr alias"
     }
     // A column reference (t.`col`) is named by its column on both sides.
@@ -454,41 +496,94 @@ class Translator {
     if (reference && (last - first) % 2 == 0) return;
     std::string name;
     if (last == first && Tok(first).kind == Tk::String) {
-      name = Tok(first).value;
+      name = db::TokenValue(Tok(first));
       if (name.find('\0') != std::string::npos) return;
     } else {
       const std::string_view written(
-          Tok(first).text.data(),
-          static_cast<size_t>(Tok(last).text.data() + Tok(last).text.size() -
-                              Tok(first).text.data()));
-      if (Join(sig_[first], sig_[last] + 1) == written) return;
+          Tok(first).text().data(),
+          static_cast<size_t>(Tok(last).text().data() + Tok(last).text().size() -
+                              Tok(first).text().data()));
+      if (JoinsAsWritten(sig_[first], sig_[last] + 1)) return;
+      // A name cannot hold a NUL byte (a literal may): SQLite names such a column itself.
+      if (written.find('\0') != std::string_view::npos) return;
       name = std::string(written);
     }
-    after_[sig_[last]] += " AS " + QuotedAlias(name);
+    Append(sig_[last], " AS " + QuotedAlias(name));
   }
 
-  std::string Join(size_t from, size_t to) const {
+  // Two minus signs or "/" "*" written next to each other would open a comment.
+  static bool NeedsBlank(char last, char first) {
+    return (last == '-' && first == '-') || (last == '/' && first == '*');
+  }
+
+  bool Edited(size_t i) const { return !editOf_.empty() && editOf_[i] != kNone; }
+
+  // The text of tokens [from, to), with the statement's blanks between them and those from
+  // `begin` to the first and from the last to `end`. Unchanged tokens and the blanks around
+  // them are copied as one run of the statement's text.
+  std::string Join(size_t from, size_t to, const char* begin, const char* end) const {
+    size_t size = static_cast<size_t>(end - begin) + 16;
+    for (std::string_view e : edits_) size += e.size();
+    for (const std::string& a : after_) size += a.size();
     std::string s;
+    s.reserve(size);
+    const char* run = begin;  // the statement's text from here is not copied yet
     for (size_t i = from; i < to; ++i) {
-      const std::string& piece = out_[i];
-      if (!piece.empty() && !s.empty()) {
-        // Two minus signs or "/" "*" written next to each other would open a comment.
-        const char last = s.back(), first = piece.front();
-        if ((last == '-' && first == '-') || (last == '/' && first == '*')) s += ' ';
+      const Token& t = tokens_[i];
+      const bool edited = Edited(i);
+      const std::string_view piece = edited ? edits_[editOf_[i]] : t.text();
+      if (!piece.empty() && (piece.front() == '-' || piece.front() == '*')) {
+        const char last = run < t.at ? t.at[-1] : s.empty() ? '\0' : s.back();
+        if (NeedsBlank(last, piece.front())) {
+          s.append(run, static_cast<size_t>(t.at - run));
+          run = t.at;
+          s += ' ';
+        }
       }
-      s += piece;
-      s += after_[i];
+      if (edited) {
+        s.append(run, static_cast<size_t>(t.at - run));
+        s += piece;
+        run = t.at + t.size;
+      }
+      if (!afterOf_.empty() && afterOf_[i] != kNone) {
+        const char* tokenEnd = t.at + t.size;
+        if (run < tokenEnd) s.append(run, static_cast<size_t>(tokenEnd - run));
+        run = tokenEnd;
+        s += after_[afterOf_[i]];
+      }
     }
+    s.append(run, static_cast<size_t>(end - run));
     return s;
   }
 
-  static constexpr size_t kNone = ~size_t(0);
+  // Whether tokens [from, to) join into their text as written: none changed, nothing follows
+  // any, and no blank goes between two of them.
+  bool JoinsAsWritten(size_t from, size_t to) const {
+    const char* previousEnd = nullptr;
+    for (size_t i = from; i < to; ++i) {
+      const Token& t = tokens_[i];
+      if (Edited(i) || !After(i).empty()) return false;
+      if (previousEnd == t.at && NeedsBlank(t.at[-1], t.at[0])) return false;
+      previousEnd = t.at + t.size;
+    }
+    return true;
+  }
 
+  static constexpr uint32_t kNone = ~uint32_t(0);
+
+  std::string_view sql_;
   std::vector<Token> tokens_;
-  std::vector<size_t> sig_;
-  std::vector<size_t> match_;  // per significant position: its ")" for a "(", else kNone
-  std::vector<std::string> out_;
-  std::vector<std::string> after_;
+  std::vector<uint32_t> sig_;    // the tokens that are not comments
+  std::vector<uint32_t> match_;  // per significant position: its ")" for a "(", else kNone
+  uint32_t semicolon_ = kNone;  // the significant position of the first ";"
+  std::vector<std::string> variables_;                // in the order of their ?N
+  std::unordered_map<std::string, size_t> numbers_;  // variable -> its N
+  // The tokens that changed: per token, its text in edits_ (none changed yet: empty).
+  std::vector<uint32_t> editOf_;
+  std::vector<std::string_view> edits_;
+  std::forward_list<std::string> owned_;  // texts that tokens became (addresses never change)
+  std::vector<uint32_t> afterOf_;      // per token: its text in after_ (none yet: empty)
+  std::vector<std::string> after_;     // texts that follow a token
 };
 
 }  // namespace

@@ -1,0 +1,1 @@
+SELECT IF(@a, 'x\'y', "d") FROM `t` WHERE !b && c <=> 1 # c
