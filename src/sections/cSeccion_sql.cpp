@@ -1,5 +1,6 @@
 // cSeccion: the INSERT/UPDATE statements of a record (GenerarScript, GenerarSQL) and the
 // formula filler (FormulaRemVal).
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -21,9 +22,7 @@ constexpr const char* kErrorMetadatos = "Hay un error en el metadatos de este fo
 
 // Type words are ASCII: compared without a case-folding library call (Tipo keeps them
 // upper-cased, so the exact comparison nearly always decides).
-bool EsPalabra(std::string_view text, std::string_view upperWord) {
-  if (text.size() != upperWord.size()) return false;
-  if (text == upperWord) return true;
+bool IgualPlegada(std::string_view text, std::string_view upperWord) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i] >= 'a' && text[i] <= 'z' ? char(text[i] - 'a' + 'A') : text[i];
     if (c != upperWord[i]) return false;
@@ -31,22 +30,34 @@ bool EsPalabra(std::string_view text, std::string_view upperWord) {
   return true;
 }
 
+bool EsPalabra(std::string_view text, std::string_view upperWord) {
+  if (text.size() != upperWord.size()) return false;
+  return text == upperWord || IgualPlegada(text, upperWord);
+}
+
 enum class Clase { Texto, Numero, Logico, Fecha, Hora, FechaHora };
+
+// EsPalabra for a type word of the same length as `word`: the exact comparison has a constant
+// length and is inlined to a few loads (it runs per field per statement).
+template <size_t N>
+bool Es(std::string_view tipo, const char (&word)[N]) {
+  return std::memcmp(tipo.data(), word, N - 1) == 0 || IgualPlegada(tipo, word);
+}
 
 Clase ClaseDe(std::string_view tipo) {
   switch (tipo.size()) {
     case 4:
-      if (EsPalabra(tipo, "HORA")) return Clase::Hora;
+      if (Es(tipo, "HORA")) return Clase::Hora;
       break;
     case 5:
-      if (EsPalabra(tipo, "FECHA")) return Clase::Fecha;
+      if (Es(tipo, "FECHA")) return Clase::Fecha;
       break;
     case 6:
-      if (EsPalabra(tipo, "NUMERO")) return Clase::Numero;
-      if (EsPalabra(tipo, "LOGICO")) return Clase::Logico;
+      if (Es(tipo, "NUMERO")) return Clase::Numero;
+      if (Es(tipo, "LOGICO")) return Clase::Logico;
       break;
     case 9:
-      if (EsPalabra(tipo, "FECHAHORA")) return Clase::FechaHora;
+      if (Es(tipo, "FECHAHORA")) return Clase::FechaHora;
       break;
   }
   return Clase::Texto;  // the text words, and any word the library does not know
