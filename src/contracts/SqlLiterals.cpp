@@ -1,5 +1,6 @@
 #include "lumapp/contracts/SqlLiterals.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -33,10 +34,15 @@ void AppendSqlText(std::string& out, std::string_view text) {
     if (i + 8 <= n) {
       uint64_t w;
       std::memcpy(&w, p + i, 8);
-      if (!((w & kHighs) | HasByte(w, '\'') | HasByte(w, '\\') | HasByte(w, 0))) {
+      const uint64_t m = (w & kHighs) | HasByte(w, '\'') | HasByte(w, '\\') | HasByte(w, 0);
+      if (!m) {
         i += 8;
         continue;
       }
+      // The lowest flagged byte is the first one to look at (the test has no false hit below a
+      // true one); the plain bytes before it are skipped.
+      if constexpr (std::endian::native == std::endian::little)
+        i += size_t(std::countr_zero(m) / 8);
     }
     const unsigned char c = static_cast<unsigned char>(p[i]);
     if (c >= 0x80) {
