@@ -18,16 +18,17 @@ int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
   return era * 146097 + doe - 719468;
 }
 
+// For days from 0000-03-01 on (every date a Date holds), so the arithmetic is unsigned 32-bit.
 void CivilFromDays(int64_t z, int32_t& y, int32_t& m, int32_t& d) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
+  const uint32_t n = static_cast<uint32_t>(z + 719468);
+  const uint32_t era = n / 146097;
+  const uint32_t doe = n - era * 146097;
+  const uint32_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const uint32_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const uint32_t mp = (5 * doy + 2) / 153;
   d = static_cast<int32_t>(doy - (153 * mp + 2) / 5 + 1);
   m = static_cast<int32_t>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<int32_t>(yoe + era * 400 + (m <= 2));
+  y = static_cast<int32_t>(yoe + era * 400) + (m <= 2);
 }
 
 const int64_t kEpoch = DaysFromCivil(1899, 12, 30);
@@ -65,7 +66,10 @@ CivilDateTime Date::Parts() const {
   constexpr double kLast = kMaxSerial - 1.0 / 86400;
   const double serial = std::isnan(serial_) ? 0 : std::clamp(serial_, kMinSerial, kLast);
   double whole = std::trunc(serial);
-  int64_t secs = std::llround(std::fabs(serial - whole) * 86400.0);
+  // Seconds rounded half away from zero, as llround does, without its library call.
+  const double t = std::fabs(serial - whole) * 86400.0;
+  int64_t secs = static_cast<int64_t>(t);
+  if (t - static_cast<double>(secs) >= 0.5) ++secs;
   if (secs >= 86400) {
     secs -= 86400;
     whole += serial < 0 ? -1 : 1;
