@@ -117,7 +117,6 @@ Variant Texto(const Variant& v) { return v.IsNull() ? Variant(std::string()) : v
 struct cSeccion::Mapa {
   struct Fila {
     cCampoPtr campo;        // the field of that name; none when the section has no such field
-    int32_t posicion = 0;   // 1-based position of the field in the collection
     std::string nombre;     // NomCampo
     std::string columna;    // Campo
     bool llave = false;     // Origen begins with LLAVE
@@ -134,7 +133,7 @@ struct cSeccion::Mapa {
   const Recordset* rsg = nullptr;
   int32_t filasRsg = -1;
   const cCampos* campos = nullptr;
-  int32_t nCampos = -1;
+  std::vector<const cCampo*> lista;  // the field list, in order
 
   std::vector<Tabla> tablas;
   bool hayLlaves = false;
@@ -147,13 +146,13 @@ struct cSeccion::Mapa {
   }
 
   bool Vigente(const RecordsetPtr& mapa, cCampos& cs) const {
-    if (mapa.get() != rsg || &cs != campos || cs.Count() != nCampos ||
+    if (mapa.get() != rsg || &cs != campos || size_t(cs.Count()) != lista.size() ||
         mapa->RecordCount() != filasRsg)
       return false;
-    const Collection<cCampoPtr>& lista = cs.Items();
-    for (const Tabla& t : tablas)
-      for (const Fila& f : t.filas)
-        if (f.campo && lista.Item(f.posicion) != f.campo) return false;
+    // One pass in order over the whole list, cheaper than looking up the fields the rows name.
+    const cCampo* const* antes = lista.data();
+    for (const cCampoPtr& f : cs.Items())
+      if (f.get() != *antes++) return false;
     return true;
   }
 };
@@ -168,7 +167,8 @@ const cSeccion::Mapa& cSeccion::MapaDeCampos() {
   m->rsg = rsg.get();
   m->filasRsg = rsg->RecordCount();
   m->campos = &cs;
-  m->nCampos = cs.Count();
+  m->lista.reserve(size_t(cs.Count()));
+  for (const cCampoPtr& f : cs.Items()) m->lista.push_back(f.get());
 
   // Fields by name; of two fields of one name the first one is taken.
   std::unordered_map<std::string, int32_t> porNombre;
@@ -190,7 +190,6 @@ const cSeccion::Mapa& cSeccion::MapaDeCampos() {
     const std::string o = ToText(Texto(origen.Value()));
     fila.llave = o.size() >= 5 && EsPalabra(std::string_view(o).substr(0, 5), "LLAVE");
     if (auto it = porNombre.find(FoldCase(fila.nombre)); it != porNombre.end()) {
-      fila.posicion = it->second;
       fila.campo = cs.Item(it->second);
     }
     const std::string plegada = FoldCase(nombreTabla);
