@@ -17,8 +17,14 @@ void NumeroSQL(std::string_view text, std::string& out) {
     out.assign(t);
     return;
   }
-  for (size_t i = 0; i < last; ++i)
-    if (t[i] != ',' && t[i] != '.') out += t[i];
+  size_t from = 0;  // start of the run of digits not yet copied
+  for (size_t i = 0; i < last; ++i) {
+    if (t[i] == ',' || t[i] == '.') {
+      out.append(t.substr(from, i - from));
+      from = i + 1;
+    }
+  }
+  out.append(t.substr(from, last - from));
   out += '.';
   out.append(t.substr(last + 1));
 }
