@@ -518,7 +518,10 @@ void RowStore::Write(uint32_t row, int32_t column, const Variant& v) {
       break;
     case StoreKind::Text:
     case StoreKind::Binary: {
-      const std::string text = ToText(v);
+      // A text value is stored from its own bytes; any other is written as its text first.
+      std::string converted;
+      if (!v.IsText()) converted = ToText(v);
+      const std::string_view text = v.IsText() ? std::string_view(v.Text()) : converted;
       const size_t size = c.Kind == StoreKind::Text ? CodePoints(text) : text.size();
       if (c.Info.DefinedSize > 0 && size > static_cast<size_t>(c.Info.DefinedSize))
         Raise(err::MultipleStepErrors,
