@@ -33,6 +33,27 @@ TEST(SqlText, EscapesEverythingThatCouldEndTheLiteral) {
   }
 }
 
+// Plain runs are skipped a word at a time: a character to escape, a letter outside ASCII or an
+// invalid byte must be seen at every offset within and across those words.
+TEST(SqlText, SeesEachSpecialByteAtEveryOffset) {
+  const std::pair<std::string, std::string> specials[] = {
+      {"'", "''"}, {"\\", "\\\\"}, {std::string(1, '\0'), "\\0"}, {"ñ", "ñ"}};
+  for (size_t at = 0; at <= 20; ++at) {
+    const std::string left(at, 'a'), right(20 - at, 'b');
+    for (const auto& [special, escaped] : specials) {
+      SCOPED_TRACE(testing::PrintToString(left + special + right));
+      EXPECT_EQ(SqlText(left + special + right), "'" + left + escaped + right + "'");
+    }
+    SCOPED_TRACE(at);
+    try {
+      SqlText(left + "\xFF" + right);
+      FAIL() << "accepted";
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.Number(), err::TypeMismatch);
+    }
+  }
+}
+
 TEST(SqlText, RefusesInvalidUtf8) {
   for (std::string bad : {std::string("\xC3"), std::string("a\xFF"), std::string("\xED\xA0\x80"),
                           std::string("\xC0\xAF")}) {
