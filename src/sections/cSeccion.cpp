@@ -50,7 +50,6 @@ struct Clave {
 };
 
 // A link column that is Null, empty or blanks only counts as missing.
-bool Falta(const Variant& v) { return v.IsNull() || Trim(ToText(v)).empty(); }
 bool Falta(const std::string& s) { return Trim(s).empty(); }
 
 }  // namespace
@@ -84,6 +83,24 @@ void cSeccion::CompletarLlaves() {
   if (Llave1.empty()) Llave1 = LlaveUnica;
 }
 
+// The sub-form link, read through `leer` (NomDet, NomCampoPri, NomCampoSec; Null reads as ""),
+// when TieneSub. A blank detail name links nothing: the detail query would otherwise match an
+// unrelated form. Only the sub-form's object is cleared; the section keeps its own.
+void cSeccion::Enlazar(const std::function<std::string(const char*)>& leer) {
+  ClavePadre.clear();
+  ClaveHija.clear();
+  if (!TieneSub) return;
+  const std::string nomDet = leer("NomDet");
+  if (Falta(nomDet)) return EnlaceRoto(kSinSubFormulario);
+  ObjetoSqlSub = nomDet;
+  const std::string padre = leer("NomCampoPri");
+  if (Falta(padre)) return EnlaceRoto(kSinClavePadre);
+  ClavePadre = padre;
+  const std::string hija = leer("NomCampoSec");
+  if (Falta(hija)) return EnlaceRoto(kSinClaveHija);
+  ClaveHija = hija;
+}
+
 // An incomplete sub-form link: the sub-form is switched off and the author is told.
 void cSeccion::EnlaceRoto(const char* mensaje) {
   TieneSub = false;
@@ -115,30 +132,10 @@ void cSeccion::Cargar(Recordset& rs) {
   PrimerEnfoque = c.Byte("PrimerEnfoque");
   TieneSub = c.Logico("TieneDetalles", false);
 
-  ClavePadre.clear();
-  ClaveHija.clear();
-  if (TieneSub) {
-    // A blank detail name links nothing: the detail query would otherwise match an unrelated
-    // form. Only the sub-form's object is cleared; the section keeps its own.
-    const Variant nomDet = c.Valor("NomDet");
-    if (Falta(nomDet)) {
-      EnlaceRoto(kSinSubFormulario);
-    } else {
-      ObjetoSqlSub = ToText(nomDet);
-      const Variant pri = c.Valor("NomCampoPri");
-      if (Falta(pri)) {
-        EnlaceRoto(kSinClavePadre);
-      } else {
-        ClavePadre = ToText(pri);
-        const Variant sec = c.Valor("NomCampoSec");
-        if (Falta(sec)) {
-          EnlaceRoto(kSinClaveHija);
-        } else {
-          ClaveHija = ToText(sec);
-        }
-      }
-    }
-  }
+  Enlazar([&](const char* columna) {
+    const Variant v = c.Valor(columna);
+    return v.IsNull() ? std::string() : ToText(v);
+  });
 
   MostrarHasta = c.Byte("MostrarHasta");
   VistaPred = c.Logico("VerFormPred", true) ? cVista::VistaForm : cVista::VistaHoja;
@@ -169,23 +166,7 @@ void cSeccion::CargarRes(const cConfigSeccion& ccf) {
   PrimerEnfoque = k.Byte("PrimerEnfoque");
   TieneSub = k.Logico("TieneDetalles");
 
-  ClavePadre.clear();
-  ClaveHija.clear();
-  if (TieneSub) {
-    const std::string nomDet = k.Texto("NomDet");
-    if (Falta(nomDet)) {
-      EnlaceRoto(kSinSubFormulario);
-    } else {
-      ObjetoSqlSub = nomDet;
-      ClavePadre = k.Texto("NomCampoPri");
-      ClaveHija = k.Texto("NomCampoSec");
-      if (Falta(ClavePadre)) {
-        EnlaceRoto(kSinClavePadre);
-      } else if (Falta(ClaveHija)) {
-        EnlaceRoto(kSinClaveHija);
-      }
-    }
-  }
+  Enlazar([&](const char* clave) { return k.Texto(clave); });
 
   MostrarHasta = k.Byte("MostrarHasta");
   VistaPred = k.Logico("VerFormPred") ? cVista::VistaForm : cVista::VistaHoja;

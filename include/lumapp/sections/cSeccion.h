@@ -26,6 +26,7 @@
 // hold the value the edit started from, so that running it changes no row when another user
 // changed the record meanwhile (cEntornoDatos::EjecutarTransaccion reports that as a conflict).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -135,6 +136,7 @@ class LUM_API cSeccion : public Object {
 
   void Tablas(const std::string& tabla);
   void CompletarLlaves();
+  void Enlazar(const std::function<std::string(const char*)>& leer);
   void EnlaceRoto(const char* mensaje);
 
   uint8_t id_ = 0;
