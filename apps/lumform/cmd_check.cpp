@@ -54,20 +54,12 @@ lum::RecordsetPtr Query(const lum::ConnectionPtr& cn, const std::string& sql) {
   return rs;
 }
 
-std::string Backquoted(const std::string& name) {
-  std::string out = "`";
-  for (char c : name) {
-    if (c == '`') out += '`';
-    out += c;
-  }
-  return out + "`";
-}
 
 bool Shown(const lum::cCampo& f) { return f.TablaAct.empty() || f.CampoAct.empty(); }
 
 // The data set of a section: the object's columns with the shown-only fields at their places.
 lum::RecordsetPtr DataSet(const lum::ConnectionPtr& data, lum::cSeccion& s) {
-  lum::RecordsetPtr obj = Query(data, "SELECT * FROM " + Backquoted(s.ObjetoSQL) + " WHERE 1 = 0");
+  lum::RecordsetPtr obj = Query(data, "SELECT * FROM " + lum::SqlName(s.ObjetoSQL) + " WHERE 1 = 0");
   std::vector<Column> cols;
   for (lum::Field& c : obj->Fields()) cols.push_back({c.Name(), c.Type(), c.DefinedSize()});
   std::vector<lum::cCampoPtr> shown;
@@ -104,7 +96,7 @@ std::set<std::string> PrimaryKey(const lum::ConnectionPtr& data, const std::stri
 
 bool TableExists(const lum::ConnectionPtr& cn, const std::string& table) {
   try {
-    Query(cn, "SELECT * FROM " + Backquoted(table) + " WHERE 1 = 0");
+    Query(cn, "SELECT * FROM " + lum::SqlName(table) + " WHERE 1 = 0");
     return true;
   } catch (const lum::Failure&) {
     return false;
@@ -199,7 +191,7 @@ void OtherFindings(const std::string& code, lum::cFormulario& f, const lum::Conn
   std::set<std::string> known;
   for (const char* t : {"comprobantes", "06cuentas", "04_cuentas"}) {
     if (!TableExists(cat, t)) continue;
-    auto rs = Query(cat, std::string("SELECT * FROM ") + Backquoted(t));
+    auto rs = Query(cat, std::string("SELECT * FROM ") + lum::SqlName(t));
     for (; !rs->Eof(); rs->MoveNext()) known.insert(lum::Upper(rs->Fields()[0].Value().ToText()));
   }
   auto users = Query(cat, "SELECT CodUser, Filtro FROM usuariosform WHERE CodForm = " +

@@ -65,6 +65,16 @@ void AppendSqlText(std::string& out, std::string_view text) {
   out += '\'';
 }
 
+std::string SqlName(std::string_view name) {
+  std::string out = "`";
+  for (char c : name) {
+    if (c == '`') out += '`';
+    out += c;
+  }
+  out += '`';
+  return out;
+}
+
 std::string SqlText(std::string_view text) {
   std::string out;
   AppendSqlText(out, text);

@@ -6,7 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "lumapp/base/Convert.h"
 #include "lumapp/base/Failure.h"
+#include "lumapp/contracts/Connection.h"
+#include "lumapp/contracts/Recordset.h"
 
 namespace lum {
 namespace {
@@ -150,6 +153,20 @@ TEST(SqlDateTime, WriteTheFormsEveryServerModeReads) {
   AppendSqlText(out, "it's");
   AppendSqlNumber(out, " +12.5 ");
   EXPECT_EQ(out, "x = 'it''s'12.5");
+}
+
+TEST(SqlName, AnyNameStaysOneNameOnSqlite) {
+  auto cn = Connection::Open("sqlite::memory:");
+  for (const char* name : {"04_cuentas", "a`b", "with blank", "select", "ñandú"}) {
+    SCOPED_TRACE(name);
+    cn->Execute("CREATE TABLE " + SqlName(name) + " (" + SqlName(name) + " INTEGER)");
+    cn->Execute("INSERT INTO " + SqlName(name) + " VALUES (7)");
+    auto rs = std::make_shared<Recordset>();
+    rs->Open("SELECT " + SqlName(name) + " FROM " + SqlName(name), cn);
+    EXPECT_EQ(rs->Fields()[0].Name(), name);
+    EXPECT_EQ(ToInt32(rs->Fields()[0].Value()), 7);
+  }
+  EXPECT_EQ(SqlName("a`b"), "`a``b`");
 }
 
 }  // namespace

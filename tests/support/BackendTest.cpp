@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "lumapp/contracts/SqlLiterals.h"
+
 namespace lum::test {
 
 namespace {
@@ -23,14 +25,6 @@ class TextRows : public RowSink {
   void EndRow() override {}
 };
 
-std::string Backquoted(const std::string& name) {
-  std::string out = "`";
-  for (char c : name) {
-    if (c == '`') out += '`';
-    out += c;
-  }
-  return out + "`";
-}
 
 }  // namespace
 
@@ -49,7 +43,7 @@ void DropEverything(Connection& cn) {
   for (const auto& row : names.rows) {
     const bool view = row.at(1) == "view" || row.at(1) == "VIEW";
     cn.Execute(std::string(view ? "DROP VIEW IF EXISTS " : "DROP TABLE IF EXISTS ") +
-               Backquoted(row.at(0)));
+               SqlName(row.at(0)));
   }
   if (cn.Backend() != "sqlite") cn.Execute("SET FOREIGN_KEY_CHECKS = 1");
 }

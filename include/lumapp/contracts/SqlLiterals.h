@@ -15,6 +15,10 @@ LUM_API std::string SqlText(std::string_view text);
 LUM_API std::string SqlNumber(std::string_view number);
 LUM_API std::string SqlNumber(const Variant& number);
 
+// A table or column name between backquotes, inner backquotes doubled: `name`. Both backends read
+// it as a name whatever it holds (digits first, blanks, keywords).
+LUM_API std::string SqlName(std::string_view name);
+
 // The statement with its letters lower-cased outside quoted pieces: '...' and "..." literals (with
 // doubled quotes and backslash escapes, as the MySQL dialect reads them) and `...` names keep
 // their letters, so a value or a quoted name on a case-sensitive server is not changed. An
