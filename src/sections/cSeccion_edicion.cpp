@@ -109,18 +109,18 @@ void cSeccion::EditarRegistro(std::string& StrTabla, const RecordsetPtr& r) {
   }
 }
 
-void cSeccion::CancelarTodo(const RecordsetPtr& r) {
+// CancelarTodo and GuardarVirtual: in every table, the fields of a named table are reloaded from
+// `r` when it is given; otherwise each modified field gets `modificado`. Then no field is
+// modified and the table is idle.
+void cSeccion::CerrarEdicion(const RecordsetPtr& r,
+                             const std::function<void(cCampo&, const TablaPrmt&)>& modificado) {
   TablasPrmt& tablas = Entradas();
   for (const TablaPrmtPtr& e : tablas) {
     for (const cCampoPtr& f : *Campos()) {
       if (r && !e->Key.empty()) {
         if (DeLaTabla(*f, e->Key)) Recargar(*f, r);
       } else if (f->FueModificado) {
-        // Without a recordset the field goes back to the value its edit started from; with one,
-        // a table without a name restores the default of a new record.
-        const Variant v = r && e->EsNuevo ? Variant(f->ValorPred) : f->ValorAnterior();
-        f->ValorActual(v);
-        f->ValorRecordar = v;
+        modificado(*f, *e);
       }
     }
     for (const cCampoPtr& f : *Campos()) f->FueModificado = false;
@@ -129,22 +129,22 @@ void cSeccion::CancelarTodo(const RecordsetPtr& r) {
   }
 }
 
+void cSeccion::CancelarTodo(const RecordsetPtr& r) {
+  CerrarEdicion(r, [&](cCampo& f, const TablaPrmt& e) {
+    // Without a recordset the field goes back to the value its edit started from; with one, a
+    // table without a name restores the default of a new record.
+    const Variant v = r && e.EsNuevo ? Variant(f.ValorPred) : f.ValorAnterior();
+    f.ValorActual(v);
+    f.ValorRecordar = v;
+  });
+}
+
 void cSeccion::GuardarVirtual(const RecordsetPtr& r) {
-  TablasPrmt& tablas = Entradas();
-  for (const TablaPrmtPtr& e : tablas) {
-    for (const cCampoPtr& f : *Campos()) {
-      if (r && !e->Key.empty()) {
-        if (DeLaTabla(*f, e->Key)) Recargar(*f, r);
-      } else if (f->FueModificado) {
-        // The accepted value is the record now: a later edit starts from it.
-        f->ValorRecordar = f->ValorActual();
-        f->ValorAnterior(f->ValorActual());
-      }
-    }
-    for (const cCampoPtr& f : *Campos()) f->FueModificado = false;
-    e->Editado = false;
-    e->EsNuevo = false;
-  }
+  CerrarEdicion(r, [](cCampo& f, const TablaPrmt&) {
+    // The accepted value is the record now: a later edit starts from it.
+    f.ValorRecordar = f.ValorActual();
+    f.ValorAnterior(f.ValorActual());
+  });
 }
 
 }  // namespace lum

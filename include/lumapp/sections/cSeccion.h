@@ -137,6 +137,8 @@ class LUM_API cSeccion : public Object {
   void Tablas(const std::string& tabla);
   void CompletarLlaves();
   void Enlazar(const std::function<std::string(const char*)>& leer);
+  void CerrarEdicion(const RecordsetPtr& r,
+                     const std::function<void(cCampo&, const TablaPrmt&)>& modificado);
   void EnlaceRoto(const char* mensaje);
 
   uint8_t id_ = 0;
