@@ -106,12 +106,7 @@ int Run(const Args& args) {
   for (const lum::cFormularioPtr& f : session.app->FormsCargados()) registry.Push(f->ID());
   doc.Add("FormLoad", session.app->FormLoad ? Node(session.app->FormLoad->ID()) : Node());
 
-  if (args.Has("json"))
-    doc.WriteJson(std::cout);
-  else
-    doc.WriteText(std::cout);
-  std::cout.flush();
-  if (!std::cout) return ReportFailure("cannot write the output");
+  if (!doc.Print(std::cout, args.Has("json"))) return ReportFailure("cannot write the output");
   if (!form) {
     return ReportFailure("the request for " + code + " ended without a form" +
                          (session.app->LastErrorDesc().empty()

@@ -216,12 +216,7 @@ int Run(const Args& args) {
   const std::shared_ptr<lum::cFormulario> form = CargarFormulario(session, args, code);
 
   Node doc = Form(*form);
-  if (args.Has("json"))
-    doc.WriteJson(std::cout);
-  else
-    doc.WriteText(std::cout);
-  std::cout.flush();
-  if (!std::cout) return ReportFailure("cannot write the output");
+  if (!doc.Print(std::cout, args.Has("json"))) return ReportFailure("cannot write the output");
   return kExitOk;
 }
 

@@ -169,6 +169,15 @@ void Node::Json(std::ostream& out, int indent) const {
 
 void Node::WriteText(std::ostream& out) const { Text(out, 0, false); }
 
+bool Node::Print(std::ostream& out, bool json) const {
+  if (json)
+    WriteJson(out);
+  else
+    WriteText(out);
+  out.flush();
+  return static_cast<bool>(out);
+}
+
 // Objects print one "key: value" line per member (containers below their key), leaving out
 // members whose value is an empty text or null; arrays print "- " items; an empty container
 // prints "(none)" after its key.

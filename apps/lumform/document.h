@@ -46,6 +46,8 @@ class Node {
   // Indented "key: value" lines for people: arrays of objects as "- " items, members holding an
   // empty text or null left out.
   void WriteText(std::ostream& out) const;
+  // JSON or text on `out`, flushed; false when the stream failed.
+  bool Print(std::ostream& out, bool json) const;
 
  private:
   explicit Node(Members m) : v_(std::move(m)) {}
