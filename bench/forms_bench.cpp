@@ -181,8 +181,13 @@ void BM_CargarConfRES(benchmark::State& state) {
 BENCHMARK(BM_CargarConfRES)->Unit(benchmark::kMicrosecond);
 
 // The floor: reading the file and cutting it once: section lines, key/value lines at the first
-// "=", and every value at "¬" (pieces as views into the text, the lists reused).
+// "=", and every value at "¬" (pieces as views into the text, the lists reused). With the
+// argument 1 it is the fair floor of a load: each line's pieces are also copied into texts a
+// field of its own holds (as every field keeps its values), so only building the fields' members
+// is left out.
 void BM_CutConfigText(benchmark::State& state) {
+  const bool owned = state.range(0) == 1;
+  std::vector<std::vector<std::string>> fields;
   const std::string file = (Folder() / "BM.cfg").string();
   ConfigText();
   const std::string_view sep = "\xC2\xAC";
@@ -197,6 +202,7 @@ void BM_CutConfigText(benchmark::State& state) {
     }
     keys.clear();
     values.clear();
+    fields.clear();
     size_t sections = 0, fieldLines = 0;
     std::string_view rest = text;
     while (!rest.empty()) {
@@ -221,10 +227,12 @@ void BM_CutConfigText(benchmark::State& state) {
         pieces.push_back(lum::Trim(value.substr(0, at)));
       pieces.push_back(lum::Trim(value));
       ++fieldLines;
+      if (owned) fields.emplace_back(pieces.begin(), pieces.end());
       benchmark::DoNotOptimize(pieces.data());
     }
     // DefCmp twice, the field lines and the subtotal lines.
-    if (sections != 5 || fieldLines != 2 + kMaster + kDetail + kSubtotals) {
+    if (sections != 5 || fieldLines != 2 + kMaster + kDetail + kSubtotals ||
+        fields.size() != (owned ? fieldLines : 0)) {
       state.SkipWithError("text not cut as expected");
       break;
     }
@@ -234,7 +242,7 @@ void BM_CutConfigText(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * (kMaster + kDetail));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * ConfigText().size()));
 }
-BENCHMARK(BM_CutConfigText)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CutConfigText)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
