@@ -149,6 +149,21 @@ std::string_view RTrim(std::string_view s) {
 }
 std::string_view Trim(std::string_view s) { return RTrim(LTrim(s)); }
 
+size_t CodePoints(std::string_view s) {
+  size_t n = 0;
+  for (unsigned char ch : s) n += (ch & 0xC0) != 0x80;
+  return n;
+}
+
+std::string_view FirstCodePoints(std::string_view s, size_t n) {
+  size_t seen = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
+    if (seen++ == n) return s.substr(0, i);
+  }
+  return s;
+}
+
 size_t EncodeUtf8(char32_t cp, char* out) {
   if (cp < 0x80) {
     out[0] = static_cast<char>(cp);

@@ -284,13 +284,6 @@ bool IsWholeKind(StoreKind k) {
          k == StoreKind::Int64;
 }
 
-// Counts code points (the unit of a text column's defined size).
-size_t CodePoints(std::string_view s) {
-  size_t n = 0;
-  for (unsigned char ch : s) n += (ch & 0xC0) != 0x80;
-  return n;
-}
-
 void SetNull(StoreColumn& c, uint32_t row, bool null) {
   uint64_t& w = c.Nulls[row >> 6];
   const uint64_t bit = uint64_t{1} << (row & 63);

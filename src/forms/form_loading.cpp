@@ -50,13 +50,6 @@ void MarcarLlave(const cCampo& cmp, cSeccion& s) {
   s.SepLlave = cmp.SepTD;
 }
 
-std::string Texto30(const std::string& s) {
-  size_t caracteres = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
-    if (++caracteres > 30) return s.substr(0, i);
-  }
-  return s;
-}
+std::string Texto30(const std::string& s) { return std::string(FirstCodePoints(s, 30)); }
 
 }  // namespace lum::forms

@@ -185,9 +185,7 @@ void cSeccion::CargarRes(const cConfigSeccion& ccf) {
 void cSeccion::StrToParam(const std::string& DefPar) {
   parametros_ = std::make_shared<cParametros>();
   // Shorter than three characters (code points, not bytes): no list.
-  size_t caracteres = 0;
-  for (unsigned char ch : DefPar) caracteres += (ch & 0xC0) != 0x80;
-  if (caracteres < 3) return;
+  if (CodePoints(DefPar) < 3) return;
   for (const std::string& pieza : Split(DefPar, U',')) {
     const std::string_view p = Trim(pieza);
     if (p.empty()) continue;

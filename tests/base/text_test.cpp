@@ -121,4 +121,19 @@ TEST(Text, Utf8Validity) {
 }
 
 }  // namespace
+TEST(Text, CodePointsCountAndCutOnCharacters) {
+  struct Case {
+    const char* s;
+    size_t count;
+    size_t n;
+    const char* first;
+  } cases[] = {{"", 0, 3, ""},        {"abc", 3, 2, "ab"},     {"ñú", 2, 1, "ñ"},
+               {"a¬b", 3, 2, "a¬"},    {"𝄞x", 2, 1, "𝄞"},       {"abc", 3, 5, "abc"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.s);
+    EXPECT_EQ(CodePoints(c.s), c.count);
+    EXPECT_EQ(FirstCodePoints(c.s, c.n), c.first);
+  }
+}
+
 }  // namespace lum

@@ -75,6 +75,11 @@ LUM_API int CompareNoCase(std::string_view a, std::string_view b);  // <0, 0, >0
 
 // Trimming removes blanks (U+0020) only.
 LUM_API std::string_view Trim(std::string_view s);
+
+// The number of code points of a UTF-8 text (bytes that do not continue a character), and its
+// first `n` code points.
+LUM_API size_t CodePoints(std::string_view s);
+LUM_API std::string_view FirstCodePoints(std::string_view s, size_t n);
 LUM_API std::string_view LTrim(std::string_view s);
 LUM_API std::string_view RTrim(std::string_view s);
 
