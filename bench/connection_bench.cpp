@@ -1,6 +1,8 @@
-// Loading a 100,000-row query on SQLite: into a Recordset through the connection, against the
-// floor of stepping the same query with the plain sqlite3 API and reading every column. The
-// middle figure (the connection into a sink that only counts) shows the backend's own share.
+// Loading a 100,000-row query on SQLite: into a Recordset through the connection, against two
+// floors: stepping the same query with the plain sqlite3 API and reading every column, and that
+// plus keeping every value in plain typed arrays sized beforehand (what any load must at least
+// do). The middle figure (the connection into a sink that only counts) shows the backend's own
+// share.
 //
 // Translating the MySQL dialect: typical statements and multi-row inserts of 1,000 to 20,000 rows
 // (up to 1 MB of text), against SQLite's own prepare and step of the translated text.
@@ -9,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "contracts/sqlite/MysqlDialect.h"
@@ -71,6 +74,72 @@ void BM_SqliteStepFloor(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_SqliteStepFloor)->Unit(benchmark::kMillisecond);
+
+// The least a loaded result must do beyond stepping: keep every value in memory, typed, in
+// arrays grown as the rows come (the row count is not known in advance), with a Null mark per
+// value and the dates read from their text into day numbers. Plain std::vector columns and one
+// text arena with offsets; the values are checked after the load.
+struct PlainColumns {
+  std::vector<int32_t> id, qty;
+  std::vector<double> price, amount, day;
+  std::vector<uint8_t> active;
+  std::vector<uint32_t> nameAt;
+  std::string names;
+  std::vector<uint8_t> nulls;  // one byte of Null marks per row (7 columns)
+};
+
+// "YYYY-M-D" (one or two digits each) as days from 1899-12-30; -1 when it is not one.
+double DayNumber(const char* p, int n) {
+  int y = 0, m = 0, d = 0, i = 0;
+  for (; i < n && p[i] != '-'; ++i) y = y * 10 + (p[i] - '0');
+  for (++i; i < n && p[i] != '-'; ++i) m = m * 10 + (p[i] - '0');
+  for (++i; i < n; ++i) d = d * 10 + (p[i] - '0');
+  if (m < 1 || m > 12 || d < 1 || d > 31) return -1;
+  y -= m <= 2;
+  const int era = y / 400, yoe = y - era * 400;
+  const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 693959;
+}
+
+void BM_SqliteStepStoreFloor(benchmark::State& state) {
+  sqlite3* db = Handle();
+  for (auto _ : state) {
+    PlainColumns c;
+    // Sized for the rows beforehand: growing costs nothing here, which no real load can do.
+    c.id.reserve(kRows), c.qty.reserve(kRows), c.price.reserve(kRows), c.amount.reserve(kRows);
+    c.day.reserve(kRows), c.active.reserve(kRows), c.nameAt.reserve(kRows), c.nulls.reserve(kRows);
+    c.names.reserve(size_t{kRows} * 22);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, kQuery, -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      // The statement's value objects: the cheapest way to both test for Null and read.
+      sqlite3_value* v[7];
+      uint8_t nulls = 0;
+      for (int i = 0; i < 7; ++i) {
+        v[i] = sqlite3_column_value(st, i);
+        nulls |= (sqlite3_value_type(v[i]) == SQLITE_NULL) << i;
+      }
+      c.nulls.push_back(nulls);
+      c.id.push_back(static_cast<int32_t>(sqlite3_value_int64(v[0])));
+      const auto* name = reinterpret_cast<const char*>(sqlite3_value_text(v[1]));
+      c.nameAt.push_back(static_cast<uint32_t>(c.names.size()));
+      c.names.append(name, static_cast<size_t>(sqlite3_value_bytes(v[1])));
+      c.qty.push_back(static_cast<int32_t>(sqlite3_value_int64(v[2])));
+      c.price.push_back(sqlite3_value_double(v[3]));
+      c.amount.push_back(sqlite3_value_double(v[4]));
+      const auto* d = reinterpret_cast<const char*>(sqlite3_value_text(v[5]));
+      c.day.push_back(DayNumber(d, sqlite3_value_bytes(v[5])));
+      c.active.push_back(sqlite3_value_int64(v[6]) != 0);
+    }
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(c.names.data());
+    if (c.id.size() != kRows || c.id.back() != kRows || c.day.back() < 45000 ||
+        std::string_view(c.names).substr(c.nameAt.back()) != "Customer number 100000")
+      state.SkipWithError("wrong rows");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_SqliteStepStoreFloor)->Unit(benchmark::kMillisecond);
 
 class CountingSink : public lum::RowSink {
  public:

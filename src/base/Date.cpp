@@ -8,16 +8,6 @@
 namespace lum {
 namespace {
 
-// Days from 1970-01-01 to a civil date (proleptic Gregorian), after H. Hinnant's algorithm.
-int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
 // For days from 0000-03-01 on (every date a Date holds), so the arithmetic is unsigned 32-bit.
 void CivilFromDays(int64_t z, int32_t& y, int32_t& m, int32_t& d) {
   const uint32_t n = static_cast<uint32_t>(z + 719468);
@@ -31,26 +21,9 @@ void CivilFromDays(int64_t z, int32_t& y, int32_t& m, int32_t& d) {
   y = static_cast<int32_t>(yoe + era * 400) + (m <= 2);
 }
 
-const int64_t kEpoch = DaysFromCivil(1899, 12, 30);
-
-int32_t DaysInMonth(int32_t y, int32_t m) {
-  static const int32_t days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (m == 2) return (y % 4 == 0 && (y % 100 != 0 || y % 400 == 0)) ? 29 : 28;
-  return days[m - 1];
-}
+using date_detail::kEpoch;
 
 }  // namespace
-
-int64_t CivilDays(int64_t year, int64_t month, int64_t day) {
-  return DaysFromCivil(year, month, day) - kEpoch;
-}
-
-bool Date::Valid(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
-                 int32_t second) {
-  if (year < 100 || year > 9999 || month < 1 || month > 12) return false;
-  if (day < 1 || day > DaysInMonth(year, month)) return false;
-  return hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60;
-}
 
 Date Date::FromParts(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
                      int32_t second) {

@@ -306,13 +306,27 @@ bool AsciiBytes(std::string_view s) {
     std::memcpy(w, p, 32);
     if ((w[0] | w[1] | w[2] | w[3]) & kHigh) return false;
   }
-  uint64_t any = 0;
-  for (; n >= 8; p += 8, n -= 8) {
+  // The rest in whole words; the last word (or half word) may overlap the one before it.
+  const auto word = [](const char* q) {
     uint64_t w;
-    std::memcpy(&w, p, 8);
-    any |= w;
+    std::memcpy(&w, q, 8);
+    return w;
+  };
+  const auto half = [](const char* q) {
+    uint32_t w;
+    std::memcpy(&w, q, 4);
+    return uint64_t{w};
+  };
+  uint64_t any = 0;
+  if (n >= 8) {
+    for (; n > 8; p += 8, n -= 8) any |= word(p);
+    any |= word(p + n - 8);
+  } else if (n >= 4) {
+    any = half(p) | half(p + n - 4);
+  } else if (n) {
+    any = static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) |
+          static_cast<unsigned char>(p[n - 1]);
   }
-  for (; n; --n) any |= static_cast<unsigned char>(*p++);
   return !(any & kHigh);
 }
 
@@ -400,24 +414,19 @@ void RowStore::StoreText(StoreColumn& c, uint32_t row, std::string_view bytes) {
       c.Arena.size() + bytes.size() + 5 > std::numeric_limits<uint32_t>::max())
     Raise(err::Overflow, "The text of column " + c.Info.Name + " does not fit in memory.");
   NoteText(c, bytes);
-  const size_t at = c.Arena.size();
-  SetOffset(c, row, static_cast<uint32_t>(at));
+  SetOffset(c, row, static_cast<uint32_t>(c.Arena.size()));
+  // The length prefix (at most 5 bytes for 32 bits), then the bytes: written in place.
+  char* to = c.Arena.Room(5 + bytes.size());
   auto len = static_cast<uint32_t>(bytes.size());
-  char entry[64];  // the length prefix, and a short text right after it: one append
   size_t n = 0;
   do {
     unsigned char b = len & 0x7f;
     len >>= 7;
     if (len) b |= 0x80;
-    entry[n++] = static_cast<char>(b);
+    to[n++] = static_cast<char>(b);
   } while (len);
-  if (bytes.size() <= sizeof entry - 5) {
-    if (!bytes.empty()) std::memcpy(entry + n, bytes.data(), bytes.size());
-    c.Arena.append(entry, n + bytes.size());
-  } else {
-    c.Arena.append(entry, n);
-    c.Arena.append(bytes);
-  }
+  if (!bytes.empty()) std::memcpy(to + n, bytes.data(), bytes.size());
+  c.Arena.Commit(n + bytes.size());
   if (row + 1 != Rows) MarkMoved(c, row);
 }
 

@@ -70,10 +70,16 @@ class PodArray {
   }
   // Appends, growing the block geometrically.
   void append(const T* src, size_t n) {
-    if (n_ + n > cap_) Reallocate(std::max(n_ + n, cap_ * 2));
-    if (n) std::memcpy(static_cast<void*>(p_ + n_), src, n * sizeof(T));
+    if (n) std::memcpy(static_cast<void*>(Room(n)), src, n * sizeof(T));
     n_ += n;
   }
+  // Room for `n` more elements after the last one (growing geometrically), to be written in
+  // place and then counted with Commit.
+  T* Room(size_t n) {
+    if (n_ + n > cap_) Reallocate(std::max(n_ + n, cap_ * 2));
+    return p_ + n_;
+  }
+  void Commit(size_t n) { n_ += n; }
 
  private:
   void Reallocate(size_t n) {

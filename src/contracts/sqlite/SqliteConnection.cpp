@@ -41,8 +41,15 @@ struct Column {
   bool known = false;  // false: decided by the first value that is not Null
 };
 
+// A decimal as text with its scale (kept out of the per-value path: its buffer is large).
+template <class T>
+[[gnu::noinline]] void EmitDecimalText(RowSink& sink, T value, int scale) {
+  char buf[db::kDecimalBuffer];
+  sink.Text(std::string_view(buf, db::WriteDecimal(buf, value, scale)));
+}
+
 template <class Source>
-void Emit(RowSink& sink, const db::ColumnType& t, const Source& src, bool roundedDecimals) {
+[[gnu::always_inline]] inline void Emit(RowSink& sink, const db::ColumnType& t, const Source& src, bool roundedDecimals) {
   const int storage = src.Type();
   if (storage == SQLITE_NULL) return sink.Null();
   switch (t.Kind) {
@@ -54,11 +61,10 @@ void Emit(RowSink& sink, const db::ColumnType& t, const Source& src, bool rounde
       if (roundedDecimals) {
         if (storage == SQLITE_INTEGER) return sink.Integer(src.Int());
         if (storage == SQLITE_FLOAT) return sink.Real(db::RoundedDecimal(src.Real(), t.Scale));
-      } else if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
-        char buf[db::kDecimalBuffer];
-        const size_t n = storage == SQLITE_INTEGER ? db::WriteDecimal(buf, src.Int(), t.Scale)
-                                                   : db::WriteDecimal(buf, src.Real(), t.Scale);
-        return sink.Text(std::string_view(buf, n));
+      } else if (storage == SQLITE_INTEGER) {
+        return EmitDecimalText(sink, src.Int(), t.Scale);
+      } else if (storage == SQLITE_FLOAT) {
+        return EmitDecimalText(sink, src.Real(), t.Scale);
       }
       break;
     case db::ValueKind::Date:
