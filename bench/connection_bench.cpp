@@ -98,7 +98,7 @@ double DayNumber(const char* p, int n) {
   y -= m <= 2;
   const int era = y / 400, yoe = y - era * 400;
   const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 693959;
+  return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 693899;
 }
 
 void BM_SqliteStepStoreFloor(benchmark::State& state) {
@@ -133,7 +133,7 @@ void BM_SqliteStepStoreFloor(benchmark::State& state) {
     }
     sqlite3_finalize(st);
     benchmark::DoNotOptimize(c.names.data());
-    if (c.id.size() != kRows || c.id.back() != kRows || c.day.back() < 45000 ||
+    if (c.id.size() != kRows || c.id.back() != kRows || c.day.back() != 45432 ||  // 2024-05-20
         std::string_view(c.names).substr(c.nameAt.back()) != "Customer number 100000")
       state.SkipWithError("wrong rows");
   }
