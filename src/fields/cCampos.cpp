@@ -191,10 +191,6 @@ cCampos::Builder::Builder(cCampos& owner, bool traps)
   });
 }
 
-bool cCampos::Builder::StepFn(const std::function<void()>& step) { return trap_.Step(step); }
-
-bool cCampos::Builder::TestFn(const std::function<bool()>& test) { return trap_.Test(test); }
-
 void cCampos::Builder::Register(bool dropPairs) {
   Step([this] { c.campos_.Add(F, F->ID()); });
   if (dropPairs) Step([this] { c.paresVivos_ = false; });

@@ -3,7 +3,6 @@
 // registration of the built field, the alignment rule and the default-value resolution.
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -86,15 +85,13 @@ class cCampos::Builder {
 
   // One member or one test. A repeated key (457) while trapping shows the repeated-field
   // message and goes on with the next step; any other failure gets the three-way report.
-  // The trap takes a std::function; wrapping the step by reference keeps it within the
-  // function's small buffer, so a step costs no allocation.
   template <class Fn>
   bool Step(Fn&& step) {
-    return StepFn([&step] { step(); });
+    return trap_.Step(step);
   }
   template <class Fn>
   bool Test(Fn&& test) {
-    return TestFn([&test] { return static_cast<bool>(test()); });
+    return trap_.Test(test);
   }
   bool Left() const { return trap_.Left(); }
 
@@ -112,9 +109,6 @@ class cCampos::Builder {
   cCampoPtr result;  // what the builder returns
 
  private:
-  bool StepFn(const std::function<void()>& step);
-  bool TestFn(const std::function<bool()>& test);
-
   Trap trap_;
 };
 
