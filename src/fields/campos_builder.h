@@ -73,8 +73,15 @@ struct cCampos::Pares {
   void Agregar(size_t i);
   // Whether adding every pair of the values line cannot fail: each has a name, given once.
   bool NingunoFalla() const { return distintos && partes.size() <= firstOf.size(); }
+  // Adds every pair of the values line; only when NingunoFalla().
+  void AgregarTodos();
   // The text of a pair that exists and is not empty, or nullptr.
-  const std::string_view* Texto(int32_t position) const;
+  const std::string_view* Texto(int32_t position) const {
+    if (position < 0) return nullptr;
+    const auto at = static_cast<size_t>(position);
+    if (at >= presente.size() || !presente[at] || valores[at].empty()) return nullptr;
+    return &valores[at];
+  }
   const std::string_view* Texto(std::string_view key) const;
   const std::string_view* Texto(Clave k) const { return Texto(clave[static_cast<size_t>(k)]); }
 };
