@@ -426,6 +426,11 @@ std::string ToText(const Variant& v) {
   return v.ToText();
 }
 
+std::string ToText(Variant&& v) {
+  if (v.IsNull()) Raise(err::InvalidUseOfNull);
+  return std::move(v).ToText();
+}
+
 std::string NumberText(double d, int significant) {
   if (d == 0) return "0";
   char buf[64];

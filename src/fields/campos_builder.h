@@ -79,7 +79,8 @@ struct cCampos::Pares {
   const std::string_view* Texto(int32_t position) const {
     if (position < 0) return nullptr;
     const auto at = static_cast<size_t>(position);
-    if (at >= presente.size() || !presente[at] || valores[at].empty()) return nullptr;
+    // A value not added is empty too.
+    if (at >= valores.size() || valores[at].empty()) return nullptr;
     return &valores[at];
   }
   const std::string_view* Texto(std::string_view key) const;
