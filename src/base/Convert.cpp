@@ -234,6 +234,11 @@ float ToSingle(const Variant& v) {
 }
 
 int64_t RoundToWhole(double d, int64_t lo, int64_t hi) {
+  // A whole number in range, the usual case, needs no rounding.
+  if (d >= -9223372036854775808.0 && d < 9223372036854775808.0) {
+    const auto v = static_cast<int64_t>(d);
+    if (static_cast<double>(v) == d && v >= lo && v <= hi) return v;
+  }
   if (!std::isfinite(d)) Raise(err::Overflow);
   const double r = std::nearbyint(d);  // the default rounding mode: halves to even
   // 2^63 is exactly representable; anything at or beyond it does not fit.
