@@ -16,6 +16,19 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
+// A text of 1 to 15 digits and nothing else, the usual form of a number in configuration text
+// and catalogue columns, read directly (exactly: it is below 2^53); false for any other text.
+bool ReadDigits(std::string_view t, double& out) {
+  if (t.empty() || t.size() > 15) return false;
+  int64_t v = 0;
+  for (char c : t) {
+    if (!IsDigit(c)) return false;
+    v = v * 10 + (c - '0');
+  }
+  out = static_cast<double>(v);
+  return true;
+}
+
 // Reads &H / &O digits; VB gives the 16-bit (then 32-bit) two's-complement reading.
 bool ReadRadix(std::string_view digits, int base, double& out) {
   uint64_t v = 0;
@@ -122,6 +135,8 @@ size_t PlainNumberLength(std::string_view t, std::string_view point, std::string
 }  // namespace
 
 double Val(std::string_view text) {
+  double d = 0;
+  if (ReadDigits(text, d)) return d;
   // Blanks, tabs and line feeds do not count anywhere.
   std::string s;
   s.reserve(text.size());
@@ -135,7 +150,6 @@ double Val(std::string_view text) {
   }
   std::string n;
   if (PlainNumberLength(s, ".", n) == 0) return 0;
-  double d = 0;
   if (!FromDecimal(n, d)) return n[0] == '-' ? -HUGE_VAL : HUGE_VAL;
   return d;
 }
@@ -147,6 +161,7 @@ double Val(const Variant& v) {
 
 double ParseNumber(std::string_view text) {
   std::string_view t = Trim(text);
+  if (double d = 0; ReadDigits(t, d)) return d;
   if (t.size() >= 2 && t[0] == '&') {
     const char k = Lower(t[1]);
     double out = 0;
@@ -219,6 +234,11 @@ float ToSingle(const Variant& v) {
 }
 
 int64_t RoundToWhole(double d, int64_t lo, int64_t hi) {
+  // A whole number in range, the usual case, needs no rounding.
+  if (d >= -9223372036854775808.0 && d < 9223372036854775808.0) {
+    const auto v = static_cast<int64_t>(d);
+    if (static_cast<double>(v) == d && v >= lo && v <= hi) return v;
+  }
   if (!std::isfinite(d)) Raise(err::Overflow);
   const double r = std::nearbyint(d);  // the default rounding mode: halves to even
   // 2^63 is exactly representable; anything at or beyond it does not fit.
@@ -409,6 +429,11 @@ Date ToDate(const Variant& v) {
 std::string ToText(const Variant& v) {
   if (v.IsNull()) Raise(err::InvalidUseOfNull);
   return v.ToText();
+}
+
+std::string ToText(Variant&& v) {
+  if (v.IsNull()) Raise(err::InvalidUseOfNull);
+  return std::move(v).ToText();
 }
 
 std::string NumberText(double d, int significant) {

@@ -139,16 +139,6 @@ bool IsValidUtf8(std::string_view s) {
   return true;
 }
 
-std::string_view LTrim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  return s;
-}
-std::string_view RTrim(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-std::string_view Trim(std::string_view s) { return RTrim(LTrim(s)); }
-
 size_t CodePoints(std::string_view s) {
   size_t n = 0;
   for (unsigned char ch : s) n += (ch & 0xC0) != 0x80;

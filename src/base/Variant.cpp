@@ -43,7 +43,12 @@ lum::Date Variant::Date() const { return Get<lum::Date>(v_); }
 bool Variant::Boolean() const { return Get<bool>(v_); }
 const ObjectPtr& Variant::Object() const { return Get<ObjectPtr>(v_); }
 
-std::string Variant::ToText() const {
+std::string Variant::ToText() && {
+  if (auto* text = std::get_if<std::string>(&v_)) return std::move(*text);
+  return static_cast<const Variant&>(*this).ToText();
+}
+
+std::string Variant::ToText() const& {
   switch (Type()) {
     case VarType::Empty:
     case VarType::Null:

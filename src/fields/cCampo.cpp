@@ -57,10 +57,16 @@ void cCampo::Posicion(const std::string& text) {
 }
 
 std::string SeparadorDeTipo(const std::string& upperName) {
-  if (upperName == "TEXTO" || upperName == "TEXTOSL" || upperName == "TEXTOML" ||
-      upperName == "FECHA" || upperName == "HORA" || upperName == "FECHAHORA")
-    return "'";
-  return {};
+  const std::string_view n = upperName;
+  bool quoted = false;
+  switch (n.size()) {  // the names by length, so that most names are told by one comparison
+    case 4: quoted = n == "HORA"; break;
+    case 5: quoted = n == "TEXTO" || n == "FECHA"; break;
+    case 7: quoted = n == "TEXTOSL" || n == "TEXTOML"; break;
+    case 9: quoted = n == "FECHAHORA"; break;
+    default: break;
+  }
+  return quoted ? "'" : std::string();
 }
 
 void cCampo::Tipo(const std::string& name) {

@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cstdio>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <string_view>
 
 #include "fields/campos_builder.h"
@@ -131,17 +134,28 @@ void cCampos::Pares::Empezar(const std::string& strCmp) {
   // One copy of the line (the pairs outlive the call after an abort); the pieces are views.
   linea = strCmp;
   partes.clear();
-  // "¬" is C2 AC in UTF-8 (the pieces are short: a plain loop beats a search call per piece).
+  // "¬" is C2 AC in UTF-8. The pieces are short, so the line is scanned for C2 sixteen bytes at a
+  // time rather than searched once per piece.
   const char* const p = linea.data();
   const size_t n = linea.size();
   size_t start = 0;
-  for (size_t i = 0; i + 1 < n; ++i) {
-    if (p[i] == '\xC2' && p[i + 1] == '\xAC') {
+  const auto at = [&](size_t i) {
+    if (i + 1 < n && p[i + 1] == '\xAC') {
       partes.emplace_back(p + start, i - start);
       start = i + 2;
-      ++i;
     }
+  };
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i c2 = _mm_set1_epi8('\xC2');
+  for (; i + 16 <= n; i += 16) {
+    auto mask = static_cast<uint32_t>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), c2)));
+    for (; mask; mask &= mask - 1) at(i + static_cast<size_t>(__builtin_ctz(mask)));
   }
+#endif
+  for (; i < n; ++i)
+    if (p[i] == '\xC2') at(i);
   partes.emplace_back(p + start, n - start);
   valores.assign(firstOf.size(), std::string_view());
   presente.assign(firstOf.size(), false);
@@ -156,11 +170,12 @@ void cCampos::Pares::Agregar(size_t i) {
   presente[static_cast<size_t>(at)] = true;
 }
 
-const std::string_view* cCampos::Pares::Texto(int32_t position) const {
-  if (position < 0) return nullptr;
-  const auto at = static_cast<size_t>(position);
-  if (at >= presente.size() || !presente[at] || valores[at].empty()) return nullptr;
-  return &valores[at];
+void cCampos::Pares::AgregarTodos() {
+  // Every name is given once and none is blank: each pair lands at its own position.
+  for (size_t i = 0; i < partes.size(); ++i) {
+    valores[i] = Trim(partes[i]);
+    presente[i] = true;
+  }
 }
 
 const std::string_view* cCampos::Pares::Texto(std::string_view key) const {
@@ -190,10 +205,6 @@ cCampos::Builder::Builder(cCampos& owner, bool traps)
                                 MsgBoxIcon::None, "");
   });
 }
-
-bool cCampos::Builder::StepFn(const std::function<void()>& step) { return trap_.Step(step); }
-
-bool cCampos::Builder::TestFn(const std::function<bool()>& test) { return trap_.Test(test); }
 
 void cCampos::Builder::Register(bool dropPairs) {
   Step([this] { c.campos_.Add(F, F->ID()); });
@@ -301,8 +312,8 @@ void cCampos::Builder::ResolverValorPred(Origen from) {
   const bool texto = from == Origen::Texto;
   if (b.Test([&b] { return b.F->ValorPred.empty(); })) {
     // Defaults by type: the session date, the time of day, false; nothing for text.
-    std::string tipo;
-    b.Step([&] { tipo = Upper(b.F->Tipo()); });
+    std::string tipo;  // the builders write Tipo through cCampo::Tipo, which upper-cases it
+    b.Step([&] { tipo = b.F->Tipo(); });
     if (tipo == "NUMERO") {
       b.Step([&b] { b.F->ValorPred = "0"; });
     } else if (tipo == "FECHA") {

@@ -83,16 +83,17 @@ struct Fila {
   Variant Valor(Col c) const {
     const auto k = static_cast<size_t>(c);
     Fields& f = rs.Fields();
-    if (at[k] >= 0 && at[k] < f.Count()) {
-      Field& field = f.Item(at[k]);
+    const auto first = f.begin();
+    if (at[k] >= 0 && at[k] < f.end() - first) {
+      Field& field = first[at[k]];
       if (field.Name() == kColumnas[k]) return field.Value();
     }
     at[k] = f.IndexOf(kColumnas[k]);
     return rs.Value(kColumnas[k]);  // a missing column fails as the read by name does
   }
   std::string Texto(Col c, const char* def = "") const {
-    const Variant v = Valor(c);
-    return v.IsNull() ? std::string(def) : ToText(v);
+    Variant v = Valor(c);
+    return v.IsNull() ? std::string(def) : ToText(std::move(v));
   }
   int16_t Int16(Col c) const {
     const Variant v = Valor(c);
@@ -136,8 +137,8 @@ cCampoPtr cCampos::AddCampo(Recordset& RsCmp) {
   });
   b.Step([&] { F->Nombre = ToText(r.Valor(Col::NomCampo)); });
   b.Step([&] {
-    const Variant v = r.Valor(Col::Titulo);
-    F->Titulo = v.IsNull() ? ToText(r.Valor(Col::NomCampo)) : ToText(v);
+    Variant v = r.Valor(Col::Titulo);
+    F->Titulo = v.IsNull() ? ToText(r.Valor(Col::NomCampo)) : ToText(std::move(v));
   });
   b.Step([&] { F->Formato = r.Texto(Col::Formato); });
   b.Step([&] { F->AnchoCampo = r.Int16(Col::Ancho); });
@@ -154,7 +155,7 @@ cCampoPtr cCampos::AddCampo(Recordset& RsCmp) {
   b.Step([&] { F->CampoAct = r.Texto(Col::Campo); });
   b.Step([&] { F->Origen = r.Texto(Col::Origen, "Index"); });
 
-  b.Step([&] { F->Tipo(Upper(r.Texto(Col::Tipo, "TEXTOSL"))); });
+  b.Step([&] { F->Tipo(r.Texto(Col::Tipo, "TEXTOSL")); });  // Tipo upper-cases it
   if (b.Test([&] { return F->Tipo() == "TEXTO"; })) b.Step([&] { F->Tipo("TEXTOSL"); });
   b.Step([&] { F->SepTD = SeparadorDeTipo(F->Tipo()); });
   b.Step([&] { F->TipoEnum = Rutinas().MyTipo(F->Tipo()); });

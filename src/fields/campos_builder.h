@@ -3,7 +3,6 @@
 // registration of the built field, the alignment rule and the default-value resolution.
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -74,8 +73,16 @@ struct cCampos::Pares {
   void Agregar(size_t i);
   // Whether adding every pair of the values line cannot fail: each has a name, given once.
   bool NingunoFalla() const { return distintos && partes.size() <= firstOf.size(); }
+  // Adds every pair of the values line; only when NingunoFalla().
+  void AgregarTodos();
   // The text of a pair that exists and is not empty, or nullptr.
-  const std::string_view* Texto(int32_t position) const;
+  const std::string_view* Texto(int32_t position) const {
+    if (position < 0) return nullptr;
+    const auto at = static_cast<size_t>(position);
+    // A value not added is empty too.
+    if (at >= valores.size() || valores[at].empty()) return nullptr;
+    return &valores[at];
+  }
   const std::string_view* Texto(std::string_view key) const;
   const std::string_view* Texto(Clave k) const { return Texto(clave[static_cast<size_t>(k)]); }
 };
@@ -86,15 +93,13 @@ class cCampos::Builder {
 
   // One member or one test. A repeated key (457) while trapping shows the repeated-field
   // message and goes on with the next step; any other failure gets the three-way report.
-  // The trap takes a std::function; wrapping the step by reference keeps it within the
-  // function's small buffer, so a step costs no allocation.
   template <class Fn>
   bool Step(Fn&& step) {
-    return StepFn([&step] { step(); });
+    return trap_.Step(step);
   }
   template <class Fn>
   bool Test(Fn&& test) {
-    return TestFn([&test] { return static_cast<bool>(test()); });
+    return trap_.Test(test);
   }
   bool Left() const { return trap_.Left(); }
 
@@ -112,9 +117,6 @@ class cCampos::Builder {
   cCampoPtr result;  // what the builder returns
 
  private:
-  bool StepFn(const std::function<void()>& step);
-  bool TestFn(const std::function<bool()>& test);
-
   Trap trap_;
 };
 

@@ -1,7 +1,7 @@
 #include "lumapp/routines/Trap.h"
 
+#include <algorithm>
 #include <new>
-#include <optional>
 #include <stdexcept>
 
 #include "lumapp/base/Failure.h"
@@ -10,25 +10,8 @@
 namespace lum {
 
 namespace {
-
 constexpr const char* kTwoWayTitle = "Error inesperado";
 constexpr const char* kTwoWayPrefix = "Ocurrio el error ";
-
-// Runs `body`, turning any exception into a lum::Failure; nullopt when it completed.
-template <class Body>
-std::optional<Failure> Catch(Body&& body) {
-  try {
-    body();
-    return std::nullopt;
-  } catch (const Failure& f) {
-    return f;
-  } catch (const std::bad_alloc&) {
-    return Failure(err::OutOfMemory, "Out of memory");
-  } catch (const std::exception& e) {
-    return Failure(err::InvalidArgument, e.what());
-  }
-}
-
 }  // namespace
 
 Trap::Trap(TrapKind kind, bool traps, std::string title, std::string prefix)
@@ -53,57 +36,32 @@ std::string Trap::ReportText(int32_t number, const std::string& description) con
   return prefix_ + std::to_string(number) + ": " + description;
 }
 
-bool Trap::Step(const std::function<void()>& step) {
-  if (left_) return false;
-  if (!traps_) {
-    step();
-    return true;
-  }
-  for (;;) {
-    std::optional<Failure> f = Catch([&] { step(); });
-    if (!f) return true;
-    switch (Handle(*f)) {
-      case Answer::Retry:
-        continue;
-      case Answer::Ignore:
-        return false;
-      case Answer::Leave:
-        left_ = true;
-        return false;
-    }
-  }
-}
-
-bool Trap::Test(const std::function<bool()>& test) {
-  if (left_) return false;
-  if (!traps_) return test();
-  for (;;) {
-    bool result = false;
-    std::optional<Failure> f = Catch([&] { result = test(); });
-    if (!f) return result;
-    switch (Handle(*f)) {
-      case Answer::Retry:
-        continue;
-      case Answer::Ignore:
-        return true;  // resuming after a failed test runs what it guards
-      case Answer::Leave:
-        left_ = true;
-        return false;
-    }
-  }
-}
-
-Trap::Answer Trap::Handle(const Failure& f) {
+void Trap::Caught(const std::exception& e) {
   failed_ = true;
-  number_ = f.Number();
-  description_ = f.Description();
-  CurrentFailure().Set(f);
-  for (const auto& [number, handler] : special_) {
-    if (number != f.Number()) continue;
-    if (handler) handler(f);
-    return Answer::Ignore;
+  if (const auto* f = dynamic_cast<const Failure*>(&e)) {
+    number_ = f->Number();
+    description_ = f->Description();
+  } else if (dynamic_cast<const std::bad_alloc*>(&e)) {
+    number_ = err::OutOfMemory;
+    description_ = "Out of memory";
+  } else {
+    number_ = err::InvalidArgument;
+    description_ = e.what();
   }
-  return Report(number_, description_);
+}
+
+Trap::Answer Trap::Handled() {
+  const Failure f(number_, description_);
+  CurrentFailure().Set(f);
+  const auto special = std::find_if(special_.begin(), special_.end(),
+                                    [this](const auto& s) { return s.first == number_; });
+  Answer answer = Answer::Ignore;
+  if (special == special_.end())
+    answer = Report(number_, description_);
+  else if (special->second)
+    special->second(f);
+  if (answer == Answer::Leave) left_ = true;
+  return answer;
 }
 
 Trap::Answer Trap::Report(int32_t number, const std::string& description) {

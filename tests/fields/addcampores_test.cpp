@@ -173,6 +173,31 @@ TEST_F(AddCampoResTest, NamesAreFoundInAnyCaseAndValuesAreTrimmed) {
   EXPECT_EQ(f->ValorPred, "0");
 }
 
+TEST_F(AddCampoResTest, ValuesAreCutAtEveryNotSignWhereverItFallsInTheLine) {
+  // Each shift moves every "¬" (C2 AC) one byte on, so that the cuts fall on every place of the
+  // line; "£" (C2 A3) and "ì" (C3 AC) share a byte with it and are never cut.
+  for (size_t shift = 0; shift < 20; ++shift) {
+    SCOPED_TRACE(shift);
+    const std::string nombre = "C" + Num(static_cast<long long>(shift));
+    const std::string titulo = std::string(shift, 'x') + "£";
+    const std::string mensaje = "ì" + std::string(shift % 7, 'y') + "ì";
+    const std::string formato = std::string(shift % 3, 'z') + "£ì£";
+    cCampoPtr f = Res({{"NOMCAMPO", nombre},
+                       {"TITULO", titulo},
+                       {"MENSAJEBE", mensaje},
+                       {"ESTILO", ""},
+                       {"FORMATO", formato},
+                       {"ACCIONENTER", "£"}});
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->Nombre, nombre);
+    EXPECT_EQ(f->Titulo, titulo);
+    EXPECT_EQ(f->MensajeBE, mensaje);
+    EXPECT_EQ(f->Estilo, "");
+    EXPECT_EQ(f->Formato, formato);
+    EXPECT_EQ(f->AccionENTER, "£");
+  }
+}
+
 TEST_F(AddCampoResTest, AlignmentRuleForEveryCode) {
   struct Case {
     const char* alin;

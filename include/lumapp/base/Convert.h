@@ -29,6 +29,7 @@ LUM_API int32_t ToInt32(const Variant& v);
 LUM_API bool ToBoolean(const Variant& v);
 LUM_API Date ToDate(const Variant& v);
 LUM_API std::string ToText(const Variant& v);  // the ordinary text form; Null fails with 94
+LUM_API std::string ToText(Variant&& v);       // the same, moving a held text out
 
 // A number too small to hold (1e-400) reads as zero with its sign, in every reader below and in
 // Val; one too large fails with overflow (6), and Val gives it as an infinity.

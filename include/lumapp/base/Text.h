@@ -74,14 +74,20 @@ LUM_API bool EqualsNoCase(std::string_view a, std::string_view b);
 LUM_API int CompareNoCase(std::string_view a, std::string_view b);  // <0, 0, >0 by folded code points
 
 // Trimming removes blanks (U+0020) only.
-LUM_API std::string_view Trim(std::string_view s);
+inline std::string_view LTrim(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  return s;
+}
+inline std::string_view RTrim(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+inline std::string_view Trim(std::string_view s) { return RTrim(LTrim(s)); }
 
 // The number of code points of a UTF-8 text (bytes that do not continue a character), and its
 // first `n` code points.
 LUM_API size_t CodePoints(std::string_view s);
 LUM_API std::string_view FirstCodePoints(std::string_view s, size_t n);
-LUM_API std::string_view LTrim(std::string_view s);
-LUM_API std::string_view RTrim(std::string_view s);
 
 // Splits at every occurrence of the code point `sep` (never inside a multi-byte character).
 LUM_API std::vector<std::string> Split(std::string_view s, char32_t sep);

@@ -80,8 +80,10 @@ class LUM_API Variant {
 
   // The ordinary text form: numbers with the regional decimal separator, dates in the regional
   // short-date format (with the time when there is one; a time alone on day 0), Boolean as
-  // True/False, Empty and Null as "". Objects have no text form (13).
-  std::string ToText() const;
+  // True/False, Empty and Null as "". Objects have no text form (13). A Variant about to go
+  // gives up the text it holds rather than copying it.
+  std::string ToText() const&;
+  std::string ToText() &&;
 
   // Same kind and value; whole and floating numbers of different widths compare by value.
   friend LUM_API bool operator==(const Variant& a, const Variant& b);

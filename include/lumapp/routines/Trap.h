@@ -21,6 +21,7 @@
 // Failures other than lum::Failure are trapped too: std::bad_alloc as 7 ("Out of memory"), any
 // other std::exception as 5 with its what() text, so nothing escapes a trapping operation.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 #include <utility>
@@ -68,11 +69,45 @@ class LUM_API Trap {
     return *this;
   }
 
-  // Runs one step; false when it did not complete (skipped, ignored or left).
-  bool Step(const std::function<void()>& step);
-  bool operator()(const std::function<void()>& step) { return Step(step); }
+  // Runs one step; false when it did not complete (skipped, ignored or left). The step is a plain
+  // call inside a try: it costs nothing more while nothing fails; a failure is handled out of line.
+  template <class F>
+  bool Step(F&& step) {
+    if (left_) return false;
+    if (!traps_) {
+      step();
+      return true;
+    }
+    for (;;) {
+      try {
+        step();
+        return true;
+      } catch (const std::exception& e) {
+        Caught(e);
+      }
+      if (Handled() != Answer::Retry) return false;
+    }
+  }
+  template <class F>
+  bool operator()(F&& step) {
+    return Step(std::forward<F>(step));
+  }
   // Runs a test; a failure that is ignored answers true. Skipped after leaving: false.
-  bool Test(const std::function<bool()>& test);
+  template <class F>
+  bool Test(F&& test) {
+    if (left_) return false;
+    if (!traps_) return static_cast<bool>(test());
+    for (;;) {
+      try {
+        return static_cast<bool>(test());
+      } catch (const std::exception& e) {
+        Caught(e);
+      }
+      // Resuming after a failed test runs what it guards.
+      const Answer a = Handled();
+      if (a != Answer::Retry) return a == Answer::Ignore;
+    }
+  }
   // Runs several steps in order, each one trapped on its own; true when all completed.
   template <class... F>
   bool Steps(F&&... steps) {
@@ -93,7 +128,11 @@ class LUM_API Trap {
 
  private:
   enum class Answer { Retry, Ignore, Leave };
-  Answer Handle(const Failure& f);
+  // Keeps the failure a step raised: a lum::Failure as it is, std::bad_alloc as 7, any other
+  // std::exception as 5 with its what() text.
+  void Caught(const std::exception& e);
+  // The answer to the failure kept (Leave marks the trap left); runs outside the catch.
+  Answer Handled();
   Answer Report(int32_t number, const std::string& description);
 
   TrapKind kind_;
