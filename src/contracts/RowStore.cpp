@@ -524,8 +524,10 @@ void RowStore::Write(uint32_t row, int32_t column, const Variant& v) {
       std::string converted;
       if (!v.IsText()) converted = ToText(v);
       const std::string_view text = v.IsText() ? std::string_view(v.Text()) : converted;
-      const size_t size = c.Kind == StoreKind::Text ? CodePoints(text) : text.size();
-      if (c.Info.DefinedSize > 0 && size > static_cast<size_t>(c.Info.DefinedSize))
+      // A text has no more characters than bytes: only a longer one needs counting.
+      const auto defined = static_cast<size_t>(c.Info.DefinedSize);
+      if (c.Info.DefinedSize > 0 && text.size() > defined &&
+          (c.Kind == StoreKind::Text ? CodePoints(text) : text.size()) > defined)
         Raise(err::MultipleStepErrors,
               "Multiple-step operation generated errors. Check each status value. (The value "
               "is longer than the " +

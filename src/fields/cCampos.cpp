@@ -197,7 +197,7 @@ bool cCampos::ExisteCmp(const std::string& Nombre) const {
 // --- the builders' shared steps
 
 cCampos::Builder::Builder(cCampos& owner, bool traps)
-    : c(owner), trap_(Trap::ThreeWay(traps, "Error inesperado", "Ocurrio el error ")) {
+    : c(owner), trap_(Trap::ThreeWay(traps)) {
   // A repeated key is a notice, after which the build goes on with the next member.
   trap_.On(err::KeyExists, [this](const Failure&) {
     const std::string id = F ? F->ID() : std::string();
@@ -220,10 +220,7 @@ void cCampos::Builder::Register(bool dropPairs) {
     Step([this] { c.Columna(5).Value(Variant(F->Origen)); });
     Step([this] { Required(c.rsg).Update(); });
   }
-  if (Test([this] {
-        const std::string origen = Upper(F->Origen);
-        return origen == "LLAVE" || origen == "LLAVECOMB";
-      }))
+  if (Test([this] { return EqualsNoCase(F->Origen, "LLAVE") || EqualsNoCase(F->Origen, "LLAVECOMB"); }))
     Step([this] { Required(c.Tbls).Add(F->TablaAct, F->Nombre, F->SepTD); });
 }
 

@@ -266,17 +266,24 @@ TEST_F(TrapTest, TheCurrentFailureRecordStaysUntilErrorClearTrue) {
 TEST_F(TrapTest, ChosenNumbersAreSkippedOrHandledAndTheRestReported) {
   dialogs->Answer(MsgBoxResult::OK).Answer(MsgBoxResult::Ignore);
   std::vector<int32_t> handled;
-  Trap trap = Trap::ThreeWay(true, "Error inesperado", "Ocurrio el error ");
-  trap.Skip(6145).On(err::KeyExists, [&](const Failure& f) {
-    handled.push_back(f.Number());
-    CurrentDialogs().MessageBox("El Campo << X >> Esta repetido", MsgBoxButtons::OK,
-                                MsgBoxIcon::None, "");
-  });
+  // The standard title and prefix; more numbers than are kept in place; a number given twice
+  // goes to its first handler.
+  Trap trap = Trap::ThreeWay(true);
+  trap.Skip(6145)
+      .On(err::KeyExists,
+          [&](const Failure& f) {
+            handled.push_back(f.Number());
+            CurrentDialogs().MessageBox("El Campo << X >> Esta repetido", MsgBoxButtons::OK,
+                                        MsgBoxIcon::None, "");
+          })
+      .Skip(err::SubscriptOutOfRange)
+      .On(err::KeyExists, [&](const Failure&) { handled.push_back(-1); });
   std::string ran;
   trap.Step([] { Raise(6145, "skipped"); });
   trap.Step([&] { ran += "a"; });
   trap.Step([] { Raise(err::KeyExists); });
   trap.Step([&] { ran += "b"; });
+  trap.Step([] { Raise(err::SubscriptOutOfRange); });
   trap.Step([] { Raise(err::Overflow); });
   trap.Step([&] { ran += "c"; });
   EXPECT_EQ(ran, "abc");
@@ -284,6 +291,7 @@ TEST_F(TrapTest, ChosenNumbersAreSkippedOrHandledAndTheRestReported) {
   ASSERT_EQ(dialogs->messageBoxes.size(), 2u);
   EXPECT_EQ(dialogs->messageBoxes[0].text, "El Campo << X >> Esta repetido");
   EXPECT_EQ(dialogs->messageBoxes[1].text, "Ocurrio el error 6: Overflow");
+  EXPECT_EQ(dialogs->messageBoxes[1].title, "Error inesperado");
   EXPECT_FALSE(trap.Left());
 }
 

@@ -20,6 +20,7 @@
 //
 // Failures other than lum::Failure are trapped too: std::bad_alloc as 7 ("Out of memory"), any
 // other std::exception as 5 with its what() text, so nothing escapes a trapping operation.
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -44,6 +45,12 @@ class LUM_API Trap {
   static Trap TwoWay(bool traps) { return Trap(TrapKind::TwoWay, traps); }
   static Trap ThreeWay(bool traps, std::string title, std::string prefix) {
     return Trap(TrapKind::ThreeWay, traps, std::move(title), std::move(prefix));
+  }
+  // ThreeWay with TwoWay's standard title and prefix (kept without a copy of their own).
+  static Trap ThreeWay(bool traps) {
+    Trap t(TrapKind::ThreeWay, traps);
+    t.standardTitle_ = t.standardPrefix_ = true;
+    return t;
   }
   // Notice: `text` is the whole message shown with OK (no number or description added).
   static Trap Notice(bool traps, std::string text, std::string title = {}) {
@@ -134,18 +141,29 @@ class LUM_API Trap {
   // The answer to the failure kept (Leave marks the trap left); runs outside the catch.
   Answer Handled();
   Answer Report(int32_t number, const std::string& description);
+  const std::string& Title() const;
+  const std::string& Prefix() const;
 
   TrapKind kind_;
   bool traps_;
   std::string title_;
   std::string prefix_;
+  bool standardTitle_ = false;   // "Error inesperado" in place of title_
+  bool standardPrefix_ = false;  // "Ocurrio el error " in place of prefix_
   bool appendFailure_ = false;
   MsgBoxIcon icon_ = MsgBoxIcon::None;
   bool left_ = false;
   bool failed_ = false;
   int32_t number_ = 0;
   std::string description_;
-  std::vector<std::pair<int32_t, std::function<void(const Failure&)>>> special_;
+  // The numbers given to Skip and On (a null handler skips); most traps have one or two, kept in
+  // place, the rest in `moreSpecial_`.
+  using Special = std::pair<int32_t, std::function<void(const Failure&)>>;
+  std::array<Special, 2> special_{};
+  uint8_t specialCount_ = 0;
+  std::vector<Special> moreSpecial_;
+  void AddSpecial(int32_t number, std::function<void(const Failure&)> handler);
+  const Special* FindSpecial(int32_t number) const;
 };
 
 }  // namespace lum
