@@ -8,17 +8,21 @@
 namespace lum {
 namespace {
 
-// For days from 0000-03-01 on (every date a Date holds), so the arithmetic is unsigned 32-bit.
+// The civil date of a day counted from 1970-01-01, after C. Neri and L. Schneider ("Euclidean
+// affine functions and their application to calendar algorithms", 2022): unsigned 32-bit
+// arithmetic on the day shifted by 82 eras of 400 years, so every day from year -32800 on works.
 void CivilFromDays(int64_t z, int32_t& y, int32_t& m, int32_t& d) {
-  const uint32_t n = static_cast<uint32_t>(z + 719468);
-  const uint32_t era = n / 146097;
-  const uint32_t doe = n - era * 146097;
-  const uint32_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const uint32_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const uint32_t mp = (5 * doy + 2) / 153;
-  d = static_cast<int32_t>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int32_t>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<int32_t>(yoe + era * 400) + (m <= 2);
+  constexpr uint32_t kEras = 82;
+  constexpr uint32_t kShift = 719468 + 146097 * kEras;
+  const uint32_t n = 4 * (static_cast<uint32_t>(z) + kShift) + 3;
+  const uint32_t century = n / 146097;
+  const uint64_t p = uint64_t{2939745} * (n % 146097 / 4 * 4 + 3);
+  const uint32_t dayOfYear = static_cast<uint32_t>(p) / 2939745 / 4;  // from March 1st
+  const uint32_t md = 2141 * dayOfYear + 197913;
+  const uint32_t january = dayOfYear >= 306;  // January and February count in the next year
+  y = static_cast<int32_t>(100 * century + static_cast<uint32_t>(p >> 32) - 400 * kEras + january);
+  m = static_cast<int32_t>((md >> 16) - 12 * january);
+  d = static_cast<int32_t>((md & 0xffff) / 2141 + 1);
 }
 
 using date_detail::kEpoch;

@@ -324,6 +324,30 @@ TEST(Dates, SerialsAndRanges) {
   EXPECT_EQ(p.hour, 0);
 }
 
+// Every day of the range reads back as the date it counts, one day after the day before it.
+TEST(Dates, EveryDayOfTheRangeRoundTrips) {
+  CivilDateTime before = Date(Date::kMinSerial - 1).Parts();  // the first day, 0100-01-01
+  ASSERT_EQ(before.year, 100);
+  for (double serial = Date::kMinSerial; serial < Date::kMaxSerial; ++serial) {
+    const CivilDateTime c = Date(serial).Parts();
+    if (!Date::Valid(c.year, c.month, c.day) || CivilDays(c.year, c.month, c.day) != serial) {
+      ADD_FAILURE() << "day " << serial << " reads as " << c.year << "-" << c.month << "-" << c.day;
+      return;
+    }
+    const bool next = c.day == before.day + 1 ||
+                      (c.day == 1 && (c.month == before.month + 1 ||
+                                      (c.month == 1 && before.month == 12 && c.year == before.year + 1)));
+    if (serial > Date::kMinSerial && !next) {
+      ADD_FAILURE() << "day " << serial << " does not follow the day before it";
+      return;
+    }
+    before = c;
+  }
+  EXPECT_EQ(before.year, 9999);
+  EXPECT_EQ(before.month, 12);
+  EXPECT_EQ(before.day, 31);
+}
+
 TEST(TextForm, NumbersDatesAndBooleans) {
   RegionalScope es(Spanish());
   struct Case {
