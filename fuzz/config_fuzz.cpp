@@ -29,9 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Setup();
   const auto [name, text] = fuzz::TwoLines(fuzz::Input(data, size));
   cSeccionesTexto sections;
-  const std::string kMissing("\x01missing");
-  const std::string body = sections.Seccion(text, name, kMissing);
-  if ((sections.PrimeraLinea() == 0) != (body == kMissing))
+  // A section that is there reads the same whatever the default; one that is not gives the
+  // default. (No single default will do: a section may hold any text, that one too.)
+  const std::string body = sections.Seccion(text, name, "\x01missing");
+  const int32_t first = sections.PrimeraLinea();
+  const bool found = body == sections.Seccion(text, name, "\x02missing");
+  if ((first == 0) == found)
     fuzz::Finding("PrimeraLinea disagrees with whether the section was found");
   ReadKeys(body);
   ReadKeys(text);
