@@ -133,7 +133,8 @@ void BM_SqliteStepStoreFloor(benchmark::State& state) {
     }
     sqlite3_finalize(st);
     benchmark::DoNotOptimize(c.names.data());
-    if (c.id.size() != kRows || c.id.back() != kRows || c.day.back() != 45432 ||  // 2024-05-20
+    // The last row: number 100000, dated 2024-05-20 (day 45432).
+    if (c.id.size() != kRows || c.id.back() != kRows || c.day.back() != 45432 ||
         std::string_view(c.names).substr(c.nameAt.back()) != "Customer number 100000")
       state.SkipWithError("wrong rows");
   }

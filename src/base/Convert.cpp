@@ -488,11 +488,8 @@ std::string Format(const std::string& pattern, const CivilDateTime& c) {
 std::string DateText(Date d) {
   const Regional& r = Regional::Current();
   const CivilDateTime c = d.Parts();
-  // As Date::HasDate and Date::HasTime tell, from the parts already worked out.
-  const bool hasDate = !(c.year == 1899 && c.month == 12 && c.day == 30);
-  const bool hasTime = c.hour != 0 || c.minute != 0 || c.second != 0;
-  if (!hasDate) return Format(r.TimeFormat, c);  // day 0: a time alone (also midnight)
-  if (!hasTime) return Format(r.ShortDate, c);
+  if (!c.HasDate()) return Format(r.TimeFormat, c);  // day 0: a time alone (also midnight)
+  if (!c.HasTime()) return Format(r.ShortDate, c);
   return Format(r.ShortDate, c) + " " + Format(r.TimeFormat, c);
 }
 

@@ -59,14 +59,8 @@ CivilDateTime Date::Parts() const {
   return c;
 }
 
-bool Date::HasTime() const {
-  const CivilDateTime c = Parts();
-  return c.hour != 0 || c.minute != 0 || c.second != 0;
-}
+bool Date::HasTime() const { return Parts().HasTime(); }
 
-bool Date::HasDate() const {
-  const CivilDateTime c = Parts();
-  return !(c.year == 1899 && c.month == 12 && c.day == 30);
-}
+bool Date::HasDate() const { return Parts().HasDate(); }
 
 }  // namespace lum

@@ -171,11 +171,9 @@ void cCampos::Pares::Agregar(size_t i) {
 }
 
 void cCampos::Pares::AgregarTodos() {
-  // Every name is given once and none is blank: each pair lands at its own position.
-  for (size_t i = 0; i < partes.size(); ++i) {
-    valores[i] = Trim(partes[i]);
-    presente[i] = true;
-  }
+  // Every name is given once and none is blank: each pair lands at its own position (no
+  // repeat to catch, so `presente`, which only Agregar reads, is left alone).
+  for (size_t i = 0; i < partes.size(); ++i) valores[i] = Trim(partes[i]);
 }
 
 const std::string_view* cCampos::Pares::Texto(std::string_view key) const {
@@ -220,7 +218,9 @@ void cCampos::Builder::Register(bool dropPairs) {
     Step([this] { c.Columna(5).Value(Variant(F->Origen)); });
     Step([this] { Required(c.rsg).Update(); });
   }
-  if (Test([this] { return EqualsNoCase(F->Origen, "LLAVE") || EqualsNoCase(F->Origen, "LLAVECOMB"); }))
+  if (Test([this] {
+        return EqualsNoCase(F->Origen, "LLAVE") || EqualsNoCase(F->Origen, "LLAVECOMB");
+      }))
     Step([this] { Required(c.Tbls).Add(F->TablaAct, F->Nombre, F->SepTD); });
 }
 

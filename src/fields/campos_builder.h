@@ -63,7 +63,7 @@ struct cCampos::Pares {
   std::string linea;                      // the values line of the build under way
   std::vector<std::string_view> partes;   // that line cut at "¬" (views into linea)
   std::vector<std::string_view> valores;  // trimmed value per name position (into linea)
-  std::vector<bool> presente;             // the pair at that position was added
+  std::vector<bool> presente;             // Agregar: the pair at that position was added
 
   void Nombres(const std::string& strCfg);
   // A new set of pairs for the values line `strCmp` (cut, nothing added yet).

@@ -17,6 +17,9 @@ namespace lum {
 struct CivilDateTime {
   int32_t year = 1899, month = 12, day = 30;
   int32_t hour = 0, minute = 0, second = 0;
+
+  constexpr bool HasDate() const { return !(year == 1899 && month == 12 && day == 30); }
+  constexpr bool HasTime() const { return hour != 0 || minute != 0 || second != 0; }
 };
 
 namespace date_detail {
