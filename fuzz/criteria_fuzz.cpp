@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "contracts/CriteriaScan.h"
+#include "contracts/recordset/CriteriaScan.h"
 #include "fuzz_support.h"
 #include "lumapp/base/Failure.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "contracts/mysql_tokens.h"
+#include "contracts/sql/mysql_tokens.h"
 #include "contracts/sqlite/MysqlDialect.h"
 #include "lumapp/base/Failure.h"
 #include "lumapp/base/Text.h"

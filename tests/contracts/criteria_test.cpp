@@ -1,4 +1,4 @@
-#include "contracts/Criteria.h"
+#include "contracts/recordset/Criteria.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "contracts/mysql_tokens.h"
+#include "contracts/sql/mysql_tokens.h"
 #include "contracts/sqlite/SqliteFunctions.h"
 #include "lumapp/base/Failure.h"
 #include "lumapp/contracts/AdoEnums.h"

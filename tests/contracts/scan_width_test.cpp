@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "contracts/Criteria.h"
-#include "contracts/CriteriaScan.h"
+#include "contracts/recordset/Criteria.h"
+#include "contracts/recordset/CriteriaScan.h"
 #include "lumapp/base/Text.h"
 #include "lumapp/contracts/Recordset.h"
 

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "contracts/connection_url.h"
-#include "contracts/mysql_tokens.h"
+#include "contracts/sql/mysql_tokens.h"
 #include "lumapp/contracts/Connection.h"
 
 typedef struct st_mysql MYSQL;

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <unordered_map>
 
-#include "contracts/mysql_tokens.h"
+#include "contracts/sql/mysql_tokens.h"
 #include "lumapp/base/Failure.h"
 #include "lumapp/contracts/AdoEnums.h"
 

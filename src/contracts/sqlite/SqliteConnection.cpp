@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "contracts/column_types.h"
-#include "contracts/mysql_tokens.h"
+#include "contracts/sql/mysql_tokens.h"
 #include "contracts/sqlite/MysqlDialect.h"
 #include "contracts/sqlite/SqliteFunctions.h"
 #include "lumapp/base/Failure.h"

@@ -1,4 +1,4 @@
-#include "contracts/RowStore.h"
+#include "contracts/recordset/RowStore.h"
 
 #include <unicode/uset.h>
 

@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "contracts/RowStore.h"
+#include "contracts/recordset/RowStore.h"
 #include "lumapp/contracts/Stream.h"
 
 namespace lum {

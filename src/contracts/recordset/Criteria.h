@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "contracts/RowStore.h"
+#include "contracts/recordset/RowStore.h"
 
 namespace lum {
 

@@ -1,4 +1,4 @@
-#include "contracts/CriteriaScan.h"
+#include "contracts/recordset/CriteriaScan.h"
 
 #include <atomic>
 #include <string>

@@ -1,4 +1,4 @@
-#include "contracts/mysql_tokens.h"
+#include "contracts/sql/mysql_tokens.h"
 
 #include <array>
 #include <cstring>

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "contracts/Criteria.h"
-#include "contracts/RecordsetFormat.h"
-#include "contracts/RowStore.h"
+#include "contracts/recordset/Criteria.h"
+#include "contracts/recordset/RecordsetFormat.h"
+#include "contracts/recordset/RowStore.h"
 #include "lumapp/base/Convert.h"
 #include "lumapp/base/Failure.h"
 #include "lumapp/base/Text.h"

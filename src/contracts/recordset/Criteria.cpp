@@ -1,6 +1,6 @@
 // The criteria matcher: a parsed criteria against one row, and the selection of the matching
 // rows of a store (through the block scans of CriteriaScan.h where a clause allows them).
-#include "contracts/Criteria.h"
+#include "contracts/recordset/Criteria.h"
 
 #include <algorithm>
 #include <iterator>
@@ -9,7 +9,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "contracts/CriteriaScan.h"
+#include "contracts/recordset/CriteriaScan.h"
 #include "lumapp/base/Text.h"
 
 namespace lum {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "contracts/Criteria.h"
-#include "contracts/RowStore.h"
+#include "contracts/recordset/Criteria.h"
+#include "contracts/recordset/RowStore.h"
 
 namespace lum {
 

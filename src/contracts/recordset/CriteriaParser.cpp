@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "contracts/Criteria.h"
+#include "contracts/recordset/Criteria.h"
 #include "lumapp/base/Convert.h"
 #include "lumapp/base/Failure.h"
 #include "lumapp/base/Text.h"

@@ -1,4 +1,4 @@
-#include "contracts/RecordsetFormat.h"
+#include "contracts/recordset/RecordsetFormat.h"
 
 #include <algorithm>
 #include <bit>
