@@ -9,13 +9,13 @@
 #include "lumapp/base/Failure.h"
 #include "lumapp/base/Regional.h"
 #include "lumapp/base/Text.h"
+#include "base/Utf8.h"
 #include "base/text_cursor.h"
 
 namespace lum {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 // A text of 1 to 15 digits and nothing else, the usual form of a number in configuration text
 // and catalogue columns, read directly (exactly: it is below 2^53); false for any other text.
@@ -38,8 +38,8 @@ bool ReadRadix(std::string_view digits, int base, double& out) {
     int d;
     if (IsDigit(c))
       d = c - '0';
-    else if (base == 16 && Lower(c) >= 'a' && Lower(c) <= 'f')
-      d = Lower(c) - 'a' + 10;
+    else if (base == 16 && AsciiLower(c) >= 'a' && AsciiLower(c) <= 'f')
+      d = AsciiLower(c) - 'a' + 10;
     else
       break;
     if (d >= base) break;
@@ -116,7 +116,7 @@ size_t PlainNumberLength(std::string_view t, std::string_view point, std::string
     }
   }
   if (!digits) return 0;
-  if (i < t.size() && (Lower(t[i]) == 'e' || Lower(t[i]) == 'd')) {
+  if (i < t.size() && (AsciiLower(t[i]) == 'e' || AsciiLower(t[i]) == 'd')) {
     size_t j = i + 1;
     std::string e = "e";
     if (j < t.size() && (t[j] == '+' || t[j] == '-')) e += t[j++];
@@ -144,7 +144,7 @@ double Val(std::string_view text) {
   for (char c : text)
     if (c != ' ' && c != '\t' && c != '\n') s += c;
   if (s.size() >= 2 && s[0] == '&') {
-    const char k = Lower(s[1]);
+    const char k = AsciiLower(s[1]);
     double out = 0;
     if (k == 'h') return ReadRadix(std::string_view(s).substr(2), 16, out) ? out : 0;
     if (k == 'o') return ReadRadix(std::string_view(s).substr(2), 8, out) ? out : 0;
@@ -164,7 +164,7 @@ double ParseNumber(std::string_view text) {
   std::string_view t = Trim(text);
   if (double d = 0; ReadDigits(t, d)) return d;
   if (t.size() >= 2 && t[0] == '&') {
-    const char k = Lower(t[1]);
+    const char k = AsciiLower(t[1]);
     double out = 0;
     const std::string_view digits = t.substr(2);
     const int base = k == 'h' ? 16 : (k == 'o' ? 8 : 0);

@@ -7,6 +7,7 @@
 
 #include "lumapp/base/Convert.h"
 #include "lumapp/base/Text.h"
+#include "base/Utf8.h"
 #include "base/text_cursor.h"
 
 namespace lum {
@@ -14,7 +15,6 @@ namespace lum {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
 
 // ---------------------------------------------------------------------------------------------
 // Numbers

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/Utf8.h"
 #include "lumapp/base/Failure.h"
 
 namespace lum {
@@ -46,9 +47,6 @@ std::string MapCase(std::string_view s, MapFn fn) {
   }
 }
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
 }  // namespace
 
 namespace {
@@ -67,7 +65,7 @@ size_t AsciiPrefix(std::string_view s) {
 }
 }  // namespace
 
-bool IsAscii(std::string_view s) { return AsciiPrefix(s) == s.size(); }
+bool IsAscii(std::string_view s) { return AsciiBytes(s); }
 
 std::string Upper(std::string_view s) {
   if (IsAscii(s)) {

@@ -7,12 +7,11 @@
 #include <vector>
 
 #include "lumapp/contracts/AdoEnums.h"
+#include "base/Utf8.h"
 
 namespace lum::db {
 
 namespace {
-
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
 bool Contains(std::string_view hay, std::string_view needle) {
   return hay.find(needle) != std::string_view::npos;

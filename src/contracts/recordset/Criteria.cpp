@@ -29,7 +29,7 @@ std::string_view FoldIntoBuffer(std::string_view s) {
 int CompareLow(std::string_view t, std::string_view p) {
   const size_t n = std::min(t.size(), p.size());
   for (size_t i = 0; i < n; ++i) {
-    const unsigned char a = Low(static_cast<unsigned char>(t[i]));
+    const unsigned char a = AsciiLower(static_cast<unsigned char>(t[i]));
     const unsigned char b = static_cast<unsigned char>(p[i]);
     if (a != b) return a < b ? -1 : 1;
   }
@@ -176,14 +176,15 @@ inline bool MatchRow(const Criteria::Clause& c, const StoreColumn& col, uint32_t
   if (null) return false;
   if (c.text) {
     const std::string_view t = col.TextAt(row);
+    const StoreColumn::TextStats& stats = col.Stats();
     if (c.asciiFast) {
       if (MatchFoldedText(c, t, Readable(col, t))) return true;
-      if (col.AllAscii || col.FoldSafe || !HasCharFoldingToAscii(t)) return false;
+      if (stats.AllAscii || stats.FoldSafe || !HasCharFoldingToAscii(t)) return false;
       return MatchTextClause(c, t, false);
     }
     // ASCII text folds to its lower case, which the byte comparisons apply as they go.
-    if (col.AllAscii || AsciiBytes(t)) return MatchFoldedText(c, t, Readable(col, t));
-    if (!c.asciiRun.empty() && col.FoldSafe &&
+    if (stats.AllAscii || AsciiBytes(t)) return MatchFoldedText(c, t, Readable(col, t));
+    if (!c.asciiRun.empty() && stats.FoldSafe &&
         FindFolded(t, c.asciiRun, Readable(col, t)) == std::string_view::npos)
       return false;
     if (c.rawSuffices && MatchFoldedText(c, t, Readable(col, t))) return true;
@@ -360,10 +361,10 @@ class ValueSet {
     }
     const std::string_view t = col.TextAt(row);
     thread_local std::string buffer;
-    if (col.AllAscii || AsciiBytes(t)) {
-      if (!HasBit(Key(t.data(), t.size(), [](unsigned char b) { return Low(b); }))) return false;
+    if (col.Stats().AllAscii || AsciiBytes(t)) {
+      if (!HasBit(Key(t.data(), t.size(), [](unsigned char b) { return AsciiLower(b); }))) return false;
       buffer.assign(t);
-      for (char& ch : buffer) ch = static_cast<char>(Low(static_cast<unsigned char>(ch)));
+      for (char& ch : buffer) ch = static_cast<char>(AsciiLower(static_cast<unsigned char>(ch)));
       return texts_.count(buffer) != 0;
     }
     return texts_.count(FoldCaseInto(t, buffer)) != 0;

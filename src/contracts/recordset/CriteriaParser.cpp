@@ -277,7 +277,7 @@ class CriteriaParser {
         if (c.op == Criteria::Op::Eq) literals.push_back(c.folded);
         for (const auto& pc : c.pieces)
           if (pc.kind == Criteria::Piece::Literal) literals.push_back(pc.text);
-        c.anchor = MakeAnchor(literals, col.FoldSafe);
+        c.anchor = MakeAnchor(literals, col.Stats().FoldSafe);
       }
       return c;
     }

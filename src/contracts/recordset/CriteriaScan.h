@@ -6,19 +6,16 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/Utf8.h"
 #include "contracts/recordset/Criteria.h"
 #include "contracts/recordset/RowStore.h"
 
 namespace lum {
 
-inline unsigned char Low(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
-}
-
 // Whether t[0..n) lowered byte by byte equals the folded p[0..n).
 inline bool EqualLow(const char* t, const char* p, size_t n) {
   for (size_t i = 0; i < n; ++i)
-    if (Low(static_cast<unsigned char>(t[i])) != static_cast<unsigned char>(p[i])) return false;
+    if (AsciiLower(static_cast<unsigned char>(t[i])) != static_cast<unsigned char>(p[i])) return false;
   return true;
 }
 
@@ -42,10 +39,11 @@ enum class ScanKind : uint8_t {
 inline ScanKind ScanOf(const Criteria::Clause& c, const StoreColumn& col) {
   if (!c.text || c.nullValue) return ScanKind::None;
   using Shape = Criteria::Clause::Shape;
+  const StoreColumn::TextStats& stats = col.Stats();
   if (c.op == Criteria::Op::Like && c.shape == Shape::Contains && c.asciiFast &&
-      (col.AllAscii || col.FoldSafe) && !c.folded.empty())
+      (stats.AllAscii || stats.FoldSafe) && !c.folded.empty())
     return ScanKind::Exact;
-  if (c.anchor.bytes.empty() || (!col.FoldSafe && c.anchor.foldSafeOnly)) return ScanKind::None;
+  if (c.anchor.bytes.empty() || (!stats.FoldSafe && c.anchor.foldSafeOnly)) return ScanKind::None;
   if (c.anchor.whole && c.anchor.bytes.size() == c.folded.size()) {
     if (c.op == Criteria::Op::Eq) return ScanKind::WholeText;
     if (c.op == Criteria::Op::Like) {
@@ -71,14 +69,15 @@ template <class Visit>
 void ScanCandidates(const Criteria::Clause& c, ScanKind kind, const StoreColumn& col,
                     uint32_t from, uint32_t to, uint32_t rows, Visit visit) {
   if (from >= to) return;
-  uint32_t moved = col.NextMoved(from, to);
+  const StoreColumn::TextStats& stats = col.Stats();
+  uint32_t moved = stats.NextMoved(from, to);
   auto movedBelow = [&](uint32_t below) {
-    for (; moved < below; moved = col.NextMoved(moved + 1, to))
+    for (; moved < below; moved = stats.NextMoved(moved + 1, to))
       if (!visit(moved, false)) return false;
     return true;
   };
   const std::string_view arena(col.Arena);
-  const uint32_t* keys = col.Keys();
+  const uint32_t* keys = stats.Keys(col.Offsets);
   const size_t end = to < rows ? keys[to] : arena.size();
   const size_t m = kind == ScanKind::Exact ? c.folded.size() : c.anchor.bytes.size();
   size_t at = keys[from];
@@ -97,7 +96,7 @@ void ScanCandidates(const Criteria::Clause& c, ScanKind kind, const StoreColumn&
     const uint32_t row = static_cast<uint32_t>(
         std::upper_bound(keys + last + step / 2, hi, static_cast<uint32_t>(h)) - keys - 1);
     last = row;
-    if (!col.IsNull(row) && !col.IsMoved(row)) {
+    if (!col.IsNull(row) && !stats.IsMoved(row)) {
       const std::string_view t = col.TextAt(row);
       const size_t start = static_cast<size_t>(t.data() - arena.data());
       if (h >= start && h + m <= start + t.size()) {

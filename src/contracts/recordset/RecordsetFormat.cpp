@@ -65,7 +65,7 @@ size_t EntrySize(const StoreColumn& c, uint32_t row) {
 // Whether the arena holds exactly the texts of rows 0..rows-1 that are not Null, in row order,
 // so that it can be written as it is.
 bool DenseArena(const StoreColumn& c, uint32_t rows) {
-  if (!c.Ordered) return false;
+  if (!c.Stats().Ordered) return false;
   size_t at = 0;
   for (uint32_t r = 0; r < rows; ++r) {
     if (c.IsNull(r)) continue;
@@ -252,12 +252,7 @@ std::shared_ptr<RowStore> ReadSavedRows(Stream& stream) {
     }
     if (at != n) Damaged("bad column text size");
     c.Arena.assign(reinterpret_cast<const char*>(text), reinterpret_cast<const char*>(text) + n);
-    // The flags from the whole arena at once. Length prefixes of long texts have high bits too,
-    // so they may clear a flag that the texts alone would leave set: that only costs speed.
-    if (c.Kind == StoreKind::Text && !AsciiBytes(c.Arena)) {
-      c.AllAscii = false;
-      c.FoldSafe = !HasCharFoldingToAscii(c.Arena);
-    }
+    c.NoteArena();
   }
   store->Rows = rows;
   store->Capacity = rows;

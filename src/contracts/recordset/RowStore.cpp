@@ -1,7 +1,5 @@
 #include "contracts/recordset/RowStore.h"
 
-#include <unicode/uset.h>
-
 #include <algorithm>
 
 #include <charconv>
@@ -12,115 +10,9 @@
 #include "lumapp/base/Failure.h"
 #include "lumapp/base/Text.h"
 #include "lumapp/contracts/AdoEnums.h"
+#include "base/Utf8.h"
 
 namespace lum {
-namespace {
-
-// What case folding does to the characters it changes (code points beyond ASCII that fold to
-// something else): the ones that fold to ASCII (the long s and the Kelvin sign), so that text
-// without them can match an ASCII value only in its ASCII bytes; and every such character by
-// what it folds to, for the characters that fold to a given one.
-struct FoldsToAscii {
-  uint64_t two[32] = {};       // two-byte characters: bit (second byte & 63) of lead - 0xC0
-  bool lead[256] = {};         // lead bytes of longer characters in `chars`
-  std::vector<UChar32> chars;  // sorted, three and four bytes
-  std::vector<std::pair<char32_t, char32_t>> byFolding;  // (folding, character), sorted
-  bool asciiTarget[128] = {};  // ASCII characters that some character beyond ASCII folds to
-
-  FoldsToAscii() {
-    UErrorCode st = U_ZERO_ERROR;
-    static const UChar pattern[] = u"[:Changes_When_Casefolded:]";
-    USet* set = uset_openPattern(pattern, -1, &st);
-    if (U_FAILURE(st)) return;
-    const int32_t ranges = uset_getItemCount(set);
-    for (int32_t r = 0; r < ranges; ++r) {
-      UChar32 from, to;
-      UErrorCode e = U_ZERO_ERROR;
-      if (uset_getItem(set, r, &from, &to, nullptr, 0, &e) != 0) continue;
-      for (UChar32 cp = std::max<UChar32>(from, 0); cp <= to; ++cp) {
-        const char32_t folded = FoldCodePoint(static_cast<char32_t>(cp));
-        if (folded != static_cast<char32_t>(cp))
-          byFolding.emplace_back(folded, static_cast<char32_t>(cp));
-        if (cp < 0x80 || folded >= 0x80) continue;
-        asciiTarget[folded] = true;
-        char utf8[4];
-        const size_t k = EncodeUtf8(static_cast<char32_t>(cp), utf8);
-        const auto lead0 = static_cast<unsigned char>(utf8[0]);
-        if (k == 2) {
-          two[lead0 - 0xC0] |= uint64_t{1} << (static_cast<unsigned char>(utf8[1]) & 63);
-        } else {
-          chars.push_back(cp);
-          lead[lead0] = true;
-        }
-      }
-    }
-    uset_close(set);
-    std::sort(chars.begin(), chars.end());
-    std::sort(byFolding.begin(), byFolding.end());
-  }
-};
-
-const FoldsToAscii& FoldTable() {
-  static const FoldsToAscii table;
-  return table;
-}
-
-}  // namespace
-
-std::vector<char32_t> CodePointsFoldingTo(char32_t folded) {
-  const auto& by = FoldTable().byFolding;
-  std::vector<char32_t> out{folded};
-  auto it = std::lower_bound(by.begin(), by.end(), std::make_pair(folded, char32_t{0}));
-  for (; it != by.end() && it->first == folded; ++it) out.push_back(it->second);
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-bool FoldedToFromBeyondAscii(char32_t ascii) { return ascii < 0x80 && FoldTable().asciiTarget[ascii]; }
-
-bool HasCharFoldingToAscii(std::string_view t) {
-  const FoldsToAscii& table = FoldTable();
-  const auto* p = reinterpret_cast<const uint8_t*>(t.data());
-  const size_t n = t.size();
-  size_t i = 0;
-  while (i < n) {
-    // Skip ASCII a block at a time (whole arenas are checked too).
-    if (i + 16 <= n) {
-      uint64_t w[2];
-      std::memcpy(w, p + i, 16);
-      if (!((w[0] | w[1]) & 0x8080808080808080ull)) {
-        i += 16;
-        continue;
-      }
-    }
-    if (i + 8 <= n) {
-      uint64_t w;
-      std::memcpy(&w, p + i, 8);
-      if (!(w & 0x8080808080808080ull)) {
-        i += 8;
-        continue;
-      }
-    }
-    const uint8_t b = p[i];
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    if (b >= 0xC0 && b < 0xE0 && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
-      if ((table.two[b - 0xC0] >> (p[i + 1] & 63)) & 1) return true;
-      i += 2;
-      continue;
-    }
-    if (!table.lead[b]) {
-      ++i;
-      continue;
-    }
-    const int32_t cp = DecodeUtf8(t, i);
-    if (cp >= 0 && std::binary_search(table.chars.begin(), table.chars.end(), cp)) return true;
-  }
-  return false;
-}
-
 bool KindOfType(int type, StoreKind& kind) {
   switch (type) {
     case adBoolean:
@@ -291,40 +183,6 @@ inline void ClearNull(StoreColumn& c, uint32_t row) {
 
 }  // namespace
 
-// Whether every byte is 7-bit, eight bytes at a time (stopping at the first block that is not).
-bool AsciiBytes(std::string_view s) {
-  const char* p = s.data();
-  size_t n = s.size();
-  constexpr uint64_t kHigh = 0x8080808080808080ull;
-  for (; n >= 32; p += 32, n -= 32) {
-    uint64_t w[4];
-    std::memcpy(w, p, 32);
-    if ((w[0] | w[1] | w[2] | w[3]) & kHigh) return false;
-  }
-  // The rest in whole words; the last word (or half word) may overlap the one before it.
-  const auto word = [](const char* q) {
-    uint64_t w;
-    std::memcpy(&w, q, 8);
-    return w;
-  };
-  const auto half = [](const char* q) {
-    uint32_t w;
-    std::memcpy(&w, q, 4);
-    return uint64_t{w};
-  };
-  uint64_t any = 0;
-  if (n >= 8) {
-    for (; n > 8; p += 8, n -= 8) any |= word(p);
-    any |= word(p + n - 8);
-  } else if (n >= 4) {
-    any = half(p) | half(p + n - 4);
-  } else if (n) {
-    any = static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) |
-          static_cast<unsigned char>(p[n - 1]);
-  }
-  return !(any & kHigh);
-}
-
 namespace {
 
 // Appends a text's entry to an arena: the length prefix (at most 5 bytes for 32 bits), then the
@@ -367,25 +225,25 @@ bool ReadNumber(std::string_view text, double& out) {
   }
 }
 
+}  // namespace
+
+RowStore::RowStore(std::vector<ColumnInfo> columns) {
+  Columns.reserve(columns.size());
+  for (auto& info : columns) AddColumn(std::move(info));
+}
+
 // Sizes one column's arrays for `rows` rows; new slots are zero (not Null, no value).
-void SizeColumn(StoreColumn& c, uint32_t rows) {
+void RowStore::SizeColumn(StoreColumn& c, uint32_t rows) {
   c.Nulls.resize((static_cast<size_t>(rows) + 63) / 64);
   if (c.Width) {
     c.Data.resize(static_cast<size_t>(rows) * c.Width);
     return;
   }
   c.Offsets.resize(rows);
-  if (c.MovedCount) {
-    c.Moved.resize(c.Nulls.size());
-    c.ScanKeys.resize(rows);
+  if (c.stats_.MovedCount) {
+    c.stats_.Moved.resize(c.Nulls.size());
+    c.stats_.ScanKeys.resize(rows);
   }
-}
-
-}  // namespace
-
-RowStore::RowStore(std::vector<ColumnInfo> columns) {
-  Columns.reserve(columns.size());
-  for (auto& info : columns) AddColumn(std::move(info));
 }
 
 void RowStore::AddColumn(ColumnInfo info) {
@@ -452,7 +310,7 @@ void RowStore::StoreText(StoreColumn& c, uint32_t row, std::string_view bytes) {
     Raise(err::Overflow, "The text of column " + c.Info.Name + " does not fit in memory.");
   // The row holds a text from here on: a rewrite of the arena below (MarkMoved) must keep it.
   ClearNull(c, row);
-  NoteText(c, bytes);
+  c.NoteText(bytes);
   SetOffset(c, row, static_cast<uint32_t>(c.Arena.size()));
   AppendEntry(c.Arena, bytes);
   if (row + 1 != Rows) MarkMoved(c, row);
@@ -460,10 +318,10 @@ void RowStore::StoreText(StoreColumn& c, uint32_t row, std::string_view bytes) {
 
 void RowStore::SetOffset(StoreColumn& c, uint32_t row, uint32_t at) {
   c.Offsets[row] = at;
-  if (c.MovedCount) c.ScanKeys[row] = at;
+  if (c.stats_.MovedCount) c.stats_.ScanKeys[row] = at;
 }
 
-uint32_t StoreColumn::NextMoved(uint32_t row, uint32_t rows) const {
+uint32_t StoreColumn::TextStats::NextMoved(uint32_t row, uint32_t rows) const {
   if (!MovedCount || row >= rows) return UINT32_MAX;
   size_t w = row >> 6;
   uint64_t bits = Moved[w] & (~uint64_t{0} << (row & 63));
@@ -477,22 +335,22 @@ uint32_t StoreColumn::NextMoved(uint32_t row, uint32_t rows) const {
 }
 
 void RowStore::MarkMoved(StoreColumn& c, uint32_t row) {
-  if (!c.MovedCount) {
-    c.Moved.assign(c.Nulls.size(), 0);
-    c.ScanKeys = c.Offsets;
+  if (!c.stats_.MovedCount) {
+    c.stats_.Moved.assign(c.Nulls.size(), 0);
+    c.stats_.ScanKeys = c.Offsets;
   }
-  uint64_t& w = c.Moved[row >> 6];
+  uint64_t& w = c.stats_.Moved[row >> 6];
   const uint64_t bit = uint64_t{1} << (row & 63);
   if (!(w & bit)) {
     w |= bit;
-    ++c.MovedCount;
-    c.Ordered = false;
+    ++c.stats_.MovedCount;
+    c.stats_.Ordered = false;
   }
   // Below the next row's start, so that no position is mapped to this row. The row after a moved
   // one is never the last row rewritten here, and keys only grow, so the keys stay ascending.
-  c.ScanKeys[row] = c.ScanKeys[row + 1];
+  c.stats_.ScanKeys[row] = c.stats_.ScanKeys[row + 1];
   // Many moved rows make every search look at each of them: put the texts back in row order.
-  if (c.MovedCount > std::max<uint32_t>(64, Rows / 16)) Reorder(c);
+  if (c.stats_.MovedCount > std::max<uint32_t>(64, Rows / 16)) Reorder(c);
 }
 
 void RowStore::Reorder(StoreColumn& c) {
@@ -508,16 +366,21 @@ void RowStore::Reorder(StoreColumn& c) {
     c.Offsets[r] = at;
   }
   c.Arena = std::move(arena);
-  c.Moved.clear();
-  c.MovedCount = 0;
-  c.ScanKeys = PodArray<uint32_t>();
-  c.Ordered = true;
+  c.stats_.ClearMoved();
 }
 
-void NoteText(StoreColumn& c, std::string_view bytes) {
-  if (c.Kind != StoreKind::Text || AsciiBytes(bytes)) return;
-  c.AllAscii = false;
-  if (c.FoldSafe && HasCharFoldingToAscii(bytes)) c.FoldSafe = false;
+void StoreColumn::NoteText(std::string_view bytes) {
+  if (Kind != StoreKind::Text || AsciiBytes(bytes)) return;
+  stats_.AllAscii = false;
+  if (stats_.FoldSafe && HasCharFoldingToAscii(bytes)) stats_.FoldSafe = false;
+}
+
+void StoreColumn::NoteArena() {
+  // Length prefixes of long texts have high bits too, so they may clear a flag that the texts
+  // alone would leave set: that only costs speed.
+  if (Kind != StoreKind::Text || AsciiBytes(Arena)) return;
+  stats_.AllAscii = false;
+  stats_.FoldSafe = !HasCharFoldingToAscii(Arena);
 }
 
 void RowStore::Write(uint32_t row, int32_t column, const Variant& v) {
@@ -773,12 +636,9 @@ void RowStore::Widen(StoreColumn& c, StoreKind to) {
     c.Data = PodArray<unsigned char>();
     c.Offsets = std::move(offsets);
     c.Arena = std::move(arena);
-    c.AllAscii = ascii;
-    c.FoldSafe = foldSafe;
-    c.Ordered = true;
-    c.Moved.clear();
-    c.MovedCount = 0;
-    c.ScanKeys = PodArray<uint32_t>();
+    c.stats_.AllAscii = ascii;
+    c.stats_.FoldSafe = foldSafe;
+    c.stats_.ClearMoved();
     info.Type = adVarWChar;
     info.DefinedSize = 0;
     info.Precision = info.NumericScale = 0;

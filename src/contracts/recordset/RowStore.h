@@ -136,27 +136,51 @@ struct StoreColumn {
   PodArray<unsigned char> Data;  // fixed-width values, row r at r * Width
   PodArray<uint32_t> Offsets;    // text: where row r's length prefix starts in Arena
   TextArena Arena;               // text: varint length, then the bytes, per value
-  bool AllAscii = true;          // every text stored so far is 7-bit
-  bool FoldSafe = true;    // no text holds a character whose case folding is ASCII (see below)
-  bool Ordered = true;     // row texts lie in the arena in row order (no row is moved)
   int64_t Lo = 0, Hi = 0;  // whole-number columns: the range the type code accepts
 
-  // A text rewritten in a row other than the last is appended to the arena: that row is "moved"
-  // (its text lies out of row order). The texts of the other rows stay in row order, so a search
-  // can still run over the whole arena at once and look at the moved rows one by one. ScanKeys
-  // (only while some row is moved) are the row starts for mapping an arena position back to its
-  // row: a row's offset, or for a moved row the key of the row after it, so they ascend. Once
-  // too many rows are moved the arena is rewritten in row order.
-  std::vector<uint64_t> Moved;  // bit r set: row r is moved (empty while none is)
-  uint32_t MovedCount = 0;
-  PodArray<uint32_t> ScanKeys;
+  // What the matcher and the scans know of a text column's values as a whole. The store keeps it
+  // up to date as texts are stored (NoteText, MarkMoved, Reorder, Widen); readers take it through
+  // Stats() only.
+  struct TextStats {
+    bool AllAscii = true;  // every text stored so far is 7-bit
+    bool FoldSafe = true;  // no text holds a character whose case folding is ASCII (Utf8.h)
+    bool Ordered = true;   // row texts lie in the arena in row order (no row is moved)
+
+    // A text rewritten in a row other than the last is appended to the arena: that row is
+    // "moved" (its text lies out of row order). The texts of the other rows stay in row order, so
+    // a search can still run over the whole arena at once and look at the moved rows one by one.
+    // ScanKeys (only while some row is moved) are the row starts for mapping an arena position
+    // back to its row: a row's offset, or for a moved row the key of the row after it, so they
+    // ascend. Once too many rows are moved the arena is rewritten in row order.
+    std::vector<uint64_t> Moved;  // bit r set: row r is moved (empty while none is)
+    uint32_t MovedCount = 0;
+    PodArray<uint32_t> ScanKeys;
+
+    bool IsMoved(uint32_t row) const {
+      return MovedCount && ((Moved[row >> 6] >> (row & 63)) & 1u);
+    }
+    // The first moved row from `row` on, or UINT32_MAX.
+    uint32_t NextMoved(uint32_t row, uint32_t rows) const;
+    // Ascending row starts in the arena (see Moved): the column's offsets while no row is moved.
+    const uint32_t* Keys(const PodArray<uint32_t>& offsets) const {
+      return MovedCount ? ScanKeys.data() : offsets.data();
+    }
+    // Back to a column whose texts all lie in row order (no row moved).
+    void ClearMoved() {
+      Moved.clear();
+      MovedCount = 0;
+      ScanKeys = PodArray<uint32_t>();
+      Ordered = true;
+    }
+  };
+  const TextStats& Stats() const { return stats_; }
 
   bool IsNull(uint32_t row) const { return (Nulls[row >> 6] >> (row & 63)) & 1u; }
-  bool IsMoved(uint32_t row) const { return MovedCount && ((Moved[row >> 6] >> (row & 63)) & 1u); }
-  // Ascending row starts in the arena (see Moved).
-  const uint32_t* Keys() const { return MovedCount ? ScanKeys.data() : Offsets.data(); }
-  // The first moved row from `row` on, or UINT32_MAX.
-  uint32_t NextMoved(uint32_t row, uint32_t rows) const;
+
+  // Keeps AllAscii and FoldSafe up to date for a text about to be stored.
+  void NoteText(std::string_view bytes);
+  // AllAscii and FoldSafe from the whole arena at once (a column read back in one piece).
+  void NoteArena();
 
   template <class T>
   T Get(uint32_t row) const {
@@ -187,22 +211,11 @@ struct StoreColumn {
 
   // The value as a number: whole, floating, date serial and Boolean (-1/0) columns alike.
   double NumberAt(uint32_t row) const;
+
+ private:
+  friend struct RowStore;
+  TextStats stats_;
 };
-
-// Every code point whose simple case folding is `folded` (itself included), ascending.
-std::vector<char32_t> CodePointsFoldingTo(char32_t folded);
-// Whether a character beyond ASCII folds to this ASCII one (k and s: the Kelvin sign, the long s).
-bool FoldedToFromBeyondAscii(char32_t ascii);
-
-// Whether `t` holds a character whose case folding is an ASCII character (the long s, the Kelvin
-// sign). Text without one can match an ASCII value, ignoring case, only in its own ASCII bytes.
-bool HasCharFoldingToAscii(std::string_view t);
-
-// Whether every byte of `s` is 7-bit (checked eight bytes at a time).
-bool AsciiBytes(std::string_view s);
-
-// Keeps a column's AllAscii and FoldSafe up to date for a text about to be stored.
-void NoteText(StoreColumn& c, std::string_view bytes);
 
 struct RowStore {
   static constexpr uint32_t kFirstCapacity = 8;  // rows the columns are first sized for
@@ -270,6 +283,8 @@ struct RowStore {
   void StoreText(StoreColumn& c, uint32_t row, std::string_view bytes);
 
  private:
+  // Sizes one column's arrays for `rows` rows; new slots are zero (not Null, no value).
+  static void SizeColumn(StoreColumn& c, uint32_t rows);
   void SetOffset(StoreColumn& c, uint32_t row, uint32_t at);
   // A number rounded into a whole-number column of the row being appended, widening it as needed.
   void PutWholeNumber(StoreColumn& c, uint32_t row, double v);

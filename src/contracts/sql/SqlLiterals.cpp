@@ -9,6 +9,7 @@
 #include "lumapp/base/Convert.h"
 #include "lumapp/base/Failure.h"
 #include "lumapp/base/Text.h"
+#include "base/Utf8.h"
 
 namespace lum {
 
@@ -84,9 +85,8 @@ bool ReservedWord(std::string_view w) {
   char up[10];
   for (size_t i = 0; i < w.size(); ++i) {
     const char c = w[i];
-    if (c >= 'a' && c <= 'z') up[i] = char(c - 32);
-    else if (c >= 'A' && c <= 'Z') up[i] = c;
-    else return false;  // a digit or "_": no reserved word has one
+    if (AsciiLower(c) < 'a' || AsciiLower(c) > 'z') return false;  // a digit or "_": none has one
+    up[i] = AsciiUpper(c);
   }
   static constexpr std::string_view kWords[] = {
       "ADD", "ALL", "ALTER", "AND", "AS", "ASC", "BETWEEN", "BY", "CASE", "CHANGE", "CHECK",
