@@ -59,44 +59,120 @@ void DropLastCharacter(std::string& s) {
   }
 }
 
-// Decodes the next code point of a UTF-8 text; a broken sequence gives U+FFFD for one byte.
-char32_t NextCodePoint(std::string_view s, size_t& i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  int extra = c < 0x80             ? 0
-              : (c & 0xE0) == 0xC0 ? 1
-              : (c & 0xF0) == 0xE0 ? 2
-              : (c & 0xF8) == 0xF0 ? 3
-                                   : -1;
-  if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) {
-    ++i;
-    return U'\uFFFD';
-  }
-  char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    unsigned char d = static_cast<unsigned char>(s[i + k]);
-    if ((d & 0xC0) != 0x80) {
-      ++i;
-      return U'\uFFFD';
-    }
-    cp = (cp << 6) | (d & 0x3F);
-  }
-  i += extra + 1;
-  return cp;
-}
-
 }  // namespace
 
-OrigenFilas::OrigenFilas() = default;
+struct OrigenFilas::Impl {
+  std::string caption_ = "Buscar código";
+  std::string status_ = "Buscando............";
+  Variant saved_;  // the row to go back to when a search finds nothing
+  bool closing_ = false;
+  bool loaded_ = false;
+  bool visible_ = false;
+  int32_t gridColumn_ = 0;
+  std::vector<GridColumn> columns_;
+  int32_t rowsShown_ = 0;
+  int32_t gridWidth_ = 6255;
+  int32_t gridHeight_ = 3615;
+  int32_t windowWidth_ = kDesignWidth;
+  int32_t windowHeight_ = kDesignHeight;
+  int32_t windowTop_ = 0;
+  int32_t statusLabelWidth_ = 6255;
+
+  // The clone Cell() walks, and what it was made for.
+  RecordsetPtr view_;
+  const Recordset* viewOf_ = nullptr;
+  std::string viewFilter_;
+  int32_t viewRow_ = 0;
+};
+
+OrigenFilas::OrigenFilas() : impl_(std::make_unique<Impl>()) {}
+OrigenFilas::OrigenFilas(const OrigenFilas& o)
+    : datOrigen(o.datOrigen),
+      AncColS(o.AncColS),
+      ParteIni(o.ParteIni),
+      ColBus(o.ColBus),
+      ColDep(o.ColDep),
+      NumCol(o.NumCol),
+      ValorDev(o.ValorDev),
+      DevolvioDato(o.DevolvioDato),
+      RegOF(o.RegOF),
+      HayQueCerrar(o.HayQueCerrar),
+      Descargado(o.Descargado),
+      impl_(std::make_unique<Impl>(*o.impl_)) {}
+// The moved-from window keeps an Impl of its own (its moved-from state), so it stays usable; the
+// only thing that can fail here is the allocation.
+OrigenFilas::OrigenFilas(OrigenFilas&& o) noexcept
+    : datOrigen(std::move(o.datOrigen)),
+      AncColS(std::move(o.AncColS)),
+      ParteIni(std::move(o.ParteIni)),
+      ColBus(o.ColBus),
+      ColDep(o.ColDep),
+      NumCol(o.NumCol),
+      ValorDev(std::move(o.ValorDev)),
+      DevolvioDato(o.DevolvioDato),
+      RegOF(std::move(o.RegOF)),
+      HayQueCerrar(o.HayQueCerrar),
+      Descargado(o.Descargado),
+      impl_(std::make_unique<Impl>(std::move(*o.impl_))) {}
+OrigenFilas& OrigenFilas::operator=(const OrigenFilas& o) {
+  if (this == &o) return *this;
+  Impl copy(*o.impl_);
+  datOrigen = o.datOrigen;
+  AncColS = o.AncColS;
+  ParteIni = o.ParteIni;
+  ColBus = o.ColBus;
+  ColDep = o.ColDep;
+  NumCol = o.NumCol;
+  ValorDev = o.ValorDev;
+  DevolvioDato = o.DevolvioDato;
+  RegOF = o.RegOF;
+  HayQueCerrar = o.HayQueCerrar;
+  Descargado = o.Descargado;
+  *impl_ = std::move(copy);
+  return *this;
+}
+OrigenFilas& OrigenFilas::operator=(OrigenFilas&& o) noexcept {
+  if (this == &o) return *this;
+  datOrigen = std::move(o.datOrigen);
+  AncColS = std::move(o.AncColS);
+  ParteIni = std::move(o.ParteIni);
+  ColBus = o.ColBus;
+  ColDep = o.ColDep;
+  NumCol = o.NumCol;
+  ValorDev = std::move(o.ValorDev);
+  DevolvioDato = o.DevolvioDato;
+  RegOF = std::move(o.RegOF);
+  HayQueCerrar = o.HayQueCerrar;
+  Descargado = o.Descargado;
+  *impl_ = std::move(*o.impl_);
+  return *this;
+}
+OrigenFilas::~OrigenFilas() = default;
+
+bool OrigenFilas::Loaded() const { return impl_->loaded_ && !Descargado; }
+bool OrigenFilas::Visible() const { return impl_->visible_ && !Descargado; }
+bool OrigenFilas::Closing() const { return impl_->closing_; }
+const std::string& OrigenFilas::Caption() const { return impl_->caption_; }
+const std::string& OrigenFilas::Status() const { return impl_->status_; }
+int32_t OrigenFilas::CurrentColumn() const { return impl_->gridColumn_; }
+const std::vector<OrigenFilas::GridColumn>& OrigenFilas::Columns() const { return impl_->columns_; }
+int32_t OrigenFilas::RowsShown() const { return impl_->rowsShown_; }
+int32_t OrigenFilas::GridWidth() const { return impl_->gridWidth_; }
+int32_t OrigenFilas::GridHeight() const { return impl_->gridHeight_; }
+int32_t OrigenFilas::WindowWidth() const { return impl_->windowWidth_; }
+int32_t OrigenFilas::WindowHeight() const { return impl_->windowHeight_; }
+int32_t OrigenFilas::WindowTop() const { return impl_->windowTop_; }
+int32_t OrigenFilas::StatusLabelWidth() const { return impl_->statusLabelWidth_; }
 
 bool OrigenFilas::Traps() const { return detail::WindowsTrap(); }
 
 // --- display
 
 void OrigenFilas::Load() {
-  if (loaded_) return;
-  loaded_ = true;
+  if (impl_->loaded_) return;
+  impl_->loaded_ = true;
   SetUp();
-  if (!Descargado) visible_ = true;
+  if (!Descargado) impl_->visible_ = true;
 }
 
 void OrigenFilas::SetUp() {
@@ -117,8 +193,8 @@ void OrigenFilas::SetUp() {
     // Binding the grid: it needs an open recordset and takes its columns.
     if (!datOrigen) Raise(91);
     if (datOrigen->State() != adStateOpen) Raise(err::ObjectClosed);
-    columns_.assign(static_cast<size_t>(datOrigen->Fields().Count()), GridColumn{});
-    gridColumn_ = 0;
+    impl_->columns_.assign(static_cast<size_t>(datOrigen->Fields().Count()), GridColumn{});
+    impl_->gridColumn_ = 0;
   });
   if (HayQueCerrar) return;
   step([&] {
@@ -143,7 +219,7 @@ void OrigenFilas::InitialSearch() {
   }
   datOrigen->Find(criterion, 0, adSearchForward);
   if (!datOrigen->Eof()) {
-    caption_ = "Buscando: <<  " + Upper(ParteIni) + " >>- Buscando por: " + f.Name();
+    impl_->caption_ = "Buscando: <<  " + Upper(ParteIni) + " >>- Buscando por: " + f.Name();
   } else {
     datOrigen->MoveFirst();
     ShowNotFound();
@@ -155,11 +231,11 @@ void OrigenFilas::Layout() {
   const int32_t columnCount = ColumnCount();
   trap.Step([&] {
     int32_t count = datOrigen->RecordCount();
-    rowsShown_ = count > 15 ? kMaxRowsShown : count;
-    gridHeight_ = 250 * rowsShown_ + 200;
-    windowHeight_ = gridHeight_ + kStatusBoxHeight + 500;
+    impl_->rowsShown_ = count > 15 ? kMaxRowsShown : count;
+    impl_->gridHeight_ = 250 * impl_->rowsShown_ + 200;
+    impl_->windowHeight_ = impl_->gridHeight_ + kStatusBoxHeight + 500;
   });
-  trap.Step([&] { gridColumn_ = ColBus; });
+  trap.Step([&] { impl_->gridColumn_ = ColBus; });
 
   int32_t widths[kMaxWidths] = {};
   int read = 0;
@@ -174,7 +250,7 @@ void OrigenFilas::Layout() {
         widths[read] = static_cast<int32_t>(w);
       } else if (c == ';') {
         if (read < columnCount) {
-          GridColumn& col = columns_[static_cast<size_t>(read)];
+          GridColumn& col = impl_->columns_[static_cast<size_t>(read)];
           if (widths[read] > 0) {
             col.Width = widths[read];
             col.Visible = true;
@@ -191,7 +267,7 @@ void OrigenFilas::Layout() {
     // The last width is given to its column even when it is 0.
     if (read < kMaxWidths) {
       if (read < columnCount) {
-        GridColumn& col = columns_[static_cast<size_t>(read)];
+        GridColumn& col = impl_->columns_[static_cast<size_t>(read)];
         col.Width = widths[read];
         if (read >= 2) col.RightAligned = true;
       }
@@ -201,26 +277,26 @@ void OrigenFilas::Layout() {
   trap.Step([&] {
     NumCol = static_cast<uint8_t>(read);
     for (int32_t i = read; i < kMaxWidths && i < columnCount; ++i) {
-      columns_[static_cast<size_t>(i)].Width = 0;
-      columns_[static_cast<size_t>(i)].Visible = false;
+      impl_->columns_[static_cast<size_t>(i)].Width = 0;
+      impl_->columns_[static_cast<size_t>(i)].Visible = false;
     }
   });
   trap.Step([&] {
     for (int32_t i = 0; i < columnCount; ++i) {
       int type = datOrigen->Fields().Item(i).Type();
       if (type == adDouble || type == adDate)
-        columns_[static_cast<size_t>(i)].NumberFormat = "Standard";
+        impl_->columns_[static_cast<size_t>(i)].NumberFormat = "Standard";
     }
   });
   trap.Step([&] {
     int64_t sum = 0;
     for (int32_t w : widths) sum += w;
-    windowTop_ = 2000;
-    windowWidth_ = RoundToInt32(static_cast<double>(sum + 750));
-    gridWidth_ = windowWidth_ - 100;
+    impl_->windowTop_ = 2000;
+    impl_->windowWidth_ = RoundToInt32(static_cast<double>(sum + 750));
+    impl_->gridWidth_ = impl_->windowWidth_ - 100;
   });
   // The status box is aligned to the bottom, so it takes the window's width.
-  StatusResize(windowWidth_);
+  StatusResize(impl_->windowWidth_);
 }
 
 void OrigenFilas::Activate() {
@@ -234,22 +310,22 @@ void OrigenFilas::Unload() {
   Trap trap = Trap::ThreeWay(Traps(), kThreeWayTitle, kThreeWayPrefix);
   trap.Step([&] {
     Descargado = true;
-    visible_ = false;
+    impl_->visible_ = false;
   });
 }
 
-void OrigenFilas::Hide() { visible_ = false; }
+void OrigenFilas::Hide() { impl_->visible_ = false; }
 
 void OrigenFilas::StatusResize(int32_t boxWidth) {
   Trap trap = Trap::ThreeWay(Traps(), kThreeWayTitle, kThreeWayPrefix);
-  trap.Step([&] { statusLabelWidth_ = boxWidth - 25; });
+  trap.Step([&] { impl_->statusLabelWidth_ = boxWidth - 25; });
 }
 
 // --- input
 
 void OrigenFilas::KeyDown(int keyCode) {
   Variant rowBefore = Position();
-  int32_t columnBefore = gridColumn_;
+  int32_t columnBefore = impl_->gridColumn_;
   WindowKeys(keyCode);
   if (!Visible()) return;
   GridKeyDown(keyCode);
@@ -259,33 +335,38 @@ void OrigenFilas::KeyDown(int keyCode) {
 void OrigenFilas::KeyPress(char32_t ch) {
   if (!Visible()) return;
   Variant rowBefore = Position();
-  int32_t columnBefore = gridColumn_;
+  int32_t columnBefore = impl_->gridColumn_;
   GridKeyPress(ch);
   AfterGridEvent(rowBefore, columnBefore);
 }
 
 void OrigenFilas::Type(std::string_view text) {
+  // A byte that does not begin a well-formed sequence (truncated, overlong, a surrogate, beyond
+  // U+10FFFF) types U+FFFD, as the library's decoder reads it.
   size_t i = 0;
-  while (i < text.size()) KeyPress(NextCodePoint(text, i));
+  while (i < text.size()) {
+    const int32_t cp = DecodeUtf8(text, i);
+    KeyPress(cp < 0 ? U'\uFFFD' : static_cast<char32_t>(cp));
+  }
 }
 
 void OrigenFilas::ClickCell(int32_t row, int32_t column) {
   if (!Visible()) return;
   Variant rowBefore = Position();
-  int32_t columnBefore = gridColumn_;
+  int32_t columnBefore = impl_->gridColumn_;
   Trap trap = Trap::NoticeOf(Traps(), kKeyNoticePrefix);
   trap.Step([&] {
     if (column < 0 || column >= ColumnCount()) Raise(err::SubscriptOutOfRange);
     MoveToRow(row);
-    gridColumn_ = column;
+    impl_->gridColumn_ = column;
   });
   AfterGridEvent(rowBefore, columnBefore);
 }
 
-void OrigenFilas::ClickRow(int32_t row) { ClickCell(row, gridColumn_); }
+void OrigenFilas::ClickRow(int32_t row) { ClickCell(row, impl_->gridColumn_); }
 
 void OrigenFilas::WindowKeys(int keyCode) {
-  if (closing_) return;
+  if (impl_->closing_) return;
   Trap trap = Trap::NoticeOf(Traps(), kKeyNoticePrefix);
   trap.Skip(err::GridNoSuchKey);
   switch (keyCode) {
@@ -317,11 +398,11 @@ void OrigenFilas::Accept() {
   trap.Step([&] {
     int32_t column = static_cast<int32_t>(ColDep) - 1;
     if (column < 0 || column >= ColumnCount()) Raise(err::SubscriptOutOfRange);
-    gridColumn_ = column;
+    impl_->gridColumn_ = column;
     ValorDev = datOrigen->Fields().Item(column).Value().ToText();
   });
   trap.Step([&] { HayQueCerrar = true; });
-  if (!closing_) {
+  if (!impl_->closing_) {
     trap.Step([&] {
       std::string row;
       for (int32_t i = 0; i < ColumnCount(); ++i) {
@@ -333,7 +414,7 @@ void OrigenFilas::Accept() {
       }
       RegOF = row;
     });
-    closing_ = true;
+    impl_->closing_ = true;
     Hide();
   }
 }
@@ -341,8 +422,8 @@ void OrigenFilas::Accept() {
 void OrigenFilas::Cancel() {
   DevolvioDato = false;
   ValorDev.clear();
-  if (!closing_) {
-    closing_ = true;
+  if (!impl_->closing_) {
+    impl_->closing_ = true;
     Hide();
   }
 }
@@ -355,13 +436,13 @@ void OrigenFilas::StepMatch(int direction) {
   }
   std::string criterion = Criterion(ParteIni);
   if (criterion.empty()) return;
-  saved_ = datOrigen->Bookmark();
+  impl_->saved_ = datOrigen->Bookmark();
   datOrigen->Find(criterion, 1, direction);
   if (AtRow()) {
     ShowSearching();
     ShowFound();
   } else {
-    datOrigen->Bookmark(saved_);
+    datOrigen->Bookmark(impl_->saved_);
     ShowNotFound();
   }
 }
@@ -389,14 +470,14 @@ void OrigenFilas::GridKeyDown(int keyCode) {
         break;
       case Keys::Left:
         if (ColBus > 0) --ColBus;
-        gridColumn_ = ColBus;
+        impl_->gridColumn_ = ColBus;
         ParteIni.clear();
         ShowSearching();
         break;
       case Keys::Right:
         // Never past the last column the recordset has, whatever the width text listed.
         if (ColBus < static_cast<int32_t>(NumCol) - 1 && ColBus < ColumnCount() - 1) ++ColBus;
-        gridColumn_ = ColBus;
+        impl_->gridColumn_ = ColBus;
         ParteIni.clear();
         ShowSearching();
         break;
@@ -457,7 +538,7 @@ void OrigenFilas::SearchAfterKey() {
   trap.Step([&] {
     if (datOrigen->Eof()) datOrigen->MoveFirst();
   });
-  trap.Step([&] { saved_ = datOrigen->Bookmark(); });
+  trap.Step([&] { impl_->saved_ = datOrigen->Bookmark(); });
   bool found = false;
   trap.Step([&] {
     datOrigen->MoveFirst();
@@ -472,7 +553,7 @@ void OrigenFilas::SearchAfterKey() {
     });
   } else {
     trap.Step([&] {
-      datOrigen->Bookmark(saved_);
+      datOrigen->Bookmark(impl_->saved_);
       ShowNotFound();
     });
   }
@@ -486,10 +567,10 @@ void OrigenFilas::RowColChange() {
       ShowNotFound();
       return;
     }
-    ColBus = static_cast<int16_t>(gridColumn_);
+    ColBus = static_cast<int16_t>(impl_->gridColumn_);
     if (ColumnCount() >= 2) {
       Variant v = datOrigen->Fields().Item(1).Value();
-      if (!v.IsNull()) status_ = v.ToText();
+      if (!v.IsNull()) impl_->status_ = v.ToText();
     }
     ShowSearching();
   });
@@ -498,24 +579,24 @@ void OrigenFilas::RowColChange() {
 // The grid reports a change of its current cell after the event that caused it.
 void OrigenFilas::AfterGridEvent(const Variant& rowBefore, int32_t columnBefore) {
   if (!Visible()) return;
-  if (!(Position() == rowBefore) || gridColumn_ != columnBefore) RowColChange();
+  if (!(Position() == rowBefore) || impl_->gridColumn_ != columnBefore) RowColChange();
 }
 
 // --- status texts
 
 void OrigenFilas::ShowSearching() {
-  caption_ = "Buscando: << " + Upper(ParteIni) +
+  impl_->caption_ = "Buscando: << " + Upper(ParteIni) +
              " >> - Buscando por: " + datOrigen->Fields().Item(static_cast<int32_t>(ColBus)).Name();
 }
 
 void OrigenFilas::ShowNotFound() {
-  status_ =
+  impl_->status_ =
       "No se encontro: " + Upper(ParteIni) + "\r" + " << F4 = SIGUIENTE >>   << F5 = ANTERIOR >>";
 }
 
 void OrigenFilas::ShowFound() {
   int32_t column = ColumnCount() >= 2 ? 1 : 0;
-  status_ = datOrigen->Fields().Item(column).Value().ToText();
+  impl_->status_ = datOrigen->Fields().Item(column).Value().ToText();
 }
 
 std::string OrigenFilas::Criterion(std::string_view text) const {
@@ -559,37 +640,37 @@ std::string OrigenFilas::ColumnName(int32_t column) const {
 
 void OrigenFilas::MoveToRow(int32_t row) {
   Cell(row, 0);  // positions the clone on that row
-  datOrigen->Bookmark(view_->Bookmark());
+  datOrigen->Bookmark(impl_->view_->Bookmark());
 }
 
 Variant OrigenFilas::Cell(int32_t row, int32_t column) const {
   if (!datOrigen) Raise(91);
-  if (!view_ || viewOf_ != datOrigen.get() || viewFilter_ != datOrigen->Filter()) {
-    view_ = datOrigen->CloneFiltered();
-    viewFilter_ = datOrigen->Filter();
-    viewOf_ = datOrigen.get();
-    viewRow_ = 0;
+  if (!impl_->view_ || impl_->viewOf_ != datOrigen.get() || impl_->viewFilter_ != datOrigen->Filter()) {
+    impl_->view_ = datOrigen->CloneFiltered();
+    impl_->viewFilter_ = datOrigen->Filter();
+    impl_->viewOf_ = datOrigen.get();
+    impl_->viewRow_ = 0;
   }
-  const int32_t n = view_->RecordCount();
+  const int32_t n = impl_->view_->RecordCount();
   if (row < 0 || row >= n) Raise(err::SubscriptOutOfRange);
   // Walk from wherever is nearest: the row the clone is on, the first or the last row.
-  if (view_->Bof() || view_->Eof() || row < viewRow_ - row) {
-    view_->MoveFirst();
-    viewRow_ = 0;
+  if (impl_->view_->Bof() || impl_->view_->Eof() || row < impl_->viewRow_ - row) {
+    impl_->view_->MoveFirst();
+    impl_->viewRow_ = 0;
   }
-  if ((n - 1 - row) < std::abs(row - viewRow_)) {
-    view_->MoveLast();
-    viewRow_ = n - 1;
+  if ((n - 1 - row) < std::abs(row - impl_->viewRow_)) {
+    impl_->view_->MoveLast();
+    impl_->viewRow_ = n - 1;
   }
-  while (viewRow_ < row) {
-    view_->MoveNext();
-    ++viewRow_;
+  while (impl_->viewRow_ < row) {
+    impl_->view_->MoveNext();
+    ++impl_->viewRow_;
   }
-  while (viewRow_ > row) {
-    view_->MovePrevious();
-    --viewRow_;
+  while (impl_->viewRow_ > row) {
+    impl_->view_->MovePrevious();
+    --impl_->viewRow_;
   }
-  return view_->Fields().Item(column).Value();
+  return impl_->view_->Fields().Item(column).Value();
 }
 
 }  // namespace lum

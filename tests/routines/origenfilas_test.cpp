@@ -3,6 +3,8 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "lumapp/base/Failure.h"
@@ -552,6 +554,85 @@ TEST_F(PickList, EnterWithoutACurrentRowChoosesNothing) {
   x.KeyDown(K::Return);
   EXPECT_FALSE(x.DevolvioDato);
   EXPECT_TRUE(x.Visible());
+}
+
+// Bytes that do not begin a well-formed UTF-8 sequence type U+FFFD each, as the library's decoder
+// reads them: an overlong form never types the ASCII character it spells, and a surrogate or a
+// code point beyond U+10FFFF never reaches the search text.
+TEST_F(PickList, BrokenBytesTypeTheReplacementCharacter) {
+  const std::string r = "\xEF\xBF\xBD";  // U+FFFD
+  struct Case {
+    std::string typed, parteIni;
+  };
+  const std::vector<Case> cases = {
+      {"\xC1\x81", r + r},                  // overlong "A"
+      {"\xE0\x81\x81", r + r + r},          // overlong "A" in three bytes
+      {"\xED\xA0\x80", r + r + r},          // the surrogate U+D800
+      {"\xF4\x90\x80\x80", r + r + r + r},  // U+110000
+      {"\xF5\x80\x80\x80", r + r + r + r},  // no such lead byte
+      {"an\xC3", "an" + r},                 // truncated at the end
+      {"\xC3"
+       "a",
+       r + "a"},                 // a lead byte without its continuation
+      {"\xC3\xB1", "\xC3\xB1"},  // "ñ" itself
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.typed));
+    OrigenFilas& x = Open();
+    EXPECT_NO_THROW(x.Type(c.typed));
+    EXPECT_EQ(x.ParteIni, c.parteIni);
+    w = OrigenFilas();
+  }
+}
+
+static_assert(std::is_copy_constructible_v<OrigenFilas> && std::is_copy_assignable_v<OrigenFilas>);
+static_assert(std::is_nothrow_move_constructible_v<OrigenFilas> &&
+              std::is_nothrow_move_assignable_v<OrigenFilas>);
+
+// A copy has the whole window state of its own; a move takes it and leaves a usable window.
+TEST_F(PickList, CopiesAndMovesCarryTheWindowState) {
+  OrigenFilas& x = Open();
+  x.Type("sosa");
+  ASSERT_EQ(x.CurrentRow(), 3);
+  const std::string caption = x.Caption(), status = x.Status();
+
+  OrigenFilas copy(x);
+  EXPECT_EQ(copy.ParteIni, "sosa");
+  EXPECT_EQ(copy.Caption(), caption);
+  EXPECT_EQ(copy.Status(), status);
+  EXPECT_TRUE(copy.Visible());
+  EXPECT_EQ(copy.GridWidth(), x.GridWidth());
+  ASSERT_EQ(copy.Columns().size(), x.Columns().size());
+  EXPECT_EQ(copy.Columns()[1].Width, 1500);
+  EXPECT_EQ(copy.Cell(5, 0), Variant(kPeople[5].nombre));
+
+  // The copy's texts change apart from the original's.
+  copy.KeyDown(K::Tab);
+  EXPECT_EQ(copy.ParteIni, "");
+  EXPECT_EQ(copy.Caption(), Searching("", "nombre"));
+  EXPECT_EQ(x.Caption(), caption);
+  copy.KeyDown(K::Escape);
+  EXPECT_FALSE(copy.Visible());
+  EXPECT_TRUE(x.Visible());
+
+  OrigenFilas assigned;
+  assigned = x;
+  EXPECT_EQ(assigned.Caption(), caption);
+  EXPECT_TRUE(assigned.Visible());
+
+  OrigenFilas moved(std::move(assigned));
+  EXPECT_EQ(moved.Caption(), caption);
+  EXPECT_EQ(moved.Status(), status);
+  EXPECT_TRUE(moved.Visible());
+  EXPECT_EQ(moved.Cell(0, 0), Variant(kPeople[0].nombre));
+  // The moved-from window still answers, and takes a new state.
+  (void)assigned.Loaded();
+  (void)assigned.Caption();
+  assigned = std::move(moved);
+  EXPECT_EQ(assigned.Caption(), caption);
+  assigned = OrigenFilas();
+  EXPECT_EQ(assigned.Caption(), "Buscar código");
+  EXPECT_FALSE(assigned.Loaded());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 // Input: KeyDown(code) for every key (the window sees it first, then the grid); KeyPress(ch) for
 // the characters a key types, Backspace (8) included. Rows are 0-based among the visible rows.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,15 +75,22 @@ class LUM_API OrigenFilas {
   bool HayQueCerrar = false;
   bool Descargado = false;
 
+  // Copies copy the whole window state (the copy shares datOrigen and the clone Cell() walks, as
+  // a copy of their pointers does); a moved-from window keeps a valid, moved-from state.
   OrigenFilas();
+  OrigenFilas(const OrigenFilas& o);
+  OrigenFilas(OrigenFilas&& o) noexcept;
+  OrigenFilas& operator=(const OrigenFilas& o);
+  OrigenFilas& operator=(OrigenFilas&& o) noexcept;
+  ~OrigenFilas();
 
   // --- display
   void Load();      // set-up (failures set HayQueCerrar) and grid layout; only the first call
   void Activate();  // unloads the window when HayQueCerrar is set
   void Unload();    // sets Descargado; the display ends
-  bool Loaded() const { return loaded_ && !Descargado; }
-  bool Visible() const { return visible_ && !Descargado; }
-  bool Closing() const { return closing_; }
+  bool Loaded() const;
+  bool Visible() const;
+  bool Closing() const;
 
   // --- input
   void KeyDown(int keyCode);
@@ -93,24 +101,24 @@ class LUM_API OrigenFilas {
   void StatusResize(int32_t boxWidth);
 
   // --- state to draw
-  const std::string& Caption() const { return caption_; }
-  const std::string& Status() const { return status_; }
+  const std::string& Caption() const;
+  const std::string& Status() const;
   int32_t RowCount() const;    // visible rows; 0 when there is no open recordset
   int32_t CurrentRow() const;  // -1 when there is no current row
-  int32_t CurrentColumn() const { return gridColumn_; }
+  int32_t CurrentColumn() const;
   int32_t ColumnCount() const;
   std::string ColumnName(int32_t column) const;
   // The value of a visible row's cell (through a private clone, so the current row stays).
   Variant Cell(int32_t row, int32_t column) const;
-  const std::vector<GridColumn>& Columns() const { return columns_; }
+  const std::vector<GridColumn>& Columns() const;
 
-  int32_t RowsShown() const { return rowsShown_; }
-  int32_t GridWidth() const { return gridWidth_; }
-  int32_t GridHeight() const { return gridHeight_; }
-  int32_t WindowWidth() const { return windowWidth_; }
-  int32_t WindowHeight() const { return windowHeight_; }
-  int32_t WindowTop() const { return windowTop_; }
-  int32_t StatusLabelWidth() const { return statusLabelWidth_; }
+  int32_t RowsShown() const;
+  int32_t GridWidth() const;
+  int32_t GridHeight() const;
+  int32_t WindowWidth() const;
+  int32_t WindowHeight() const;
+  int32_t WindowTop() const;
+  int32_t StatusLabelWidth() const;
 
   // The filter criterion that the search text makes on column ColBus; "" when that column's
   // type is not searched. An integer column with a text that is not a whole number fails (13).
@@ -141,27 +149,10 @@ class LUM_API OrigenFilas {
   void AfterGridEvent(const Variant& rowBefore, int32_t columnBefore);
   void MoveToRow(int32_t row);
 
-  std::string caption_ = "Buscar código";
-  std::string status_ = "Buscando............";
-  Variant saved_;  // the row to go back to when a search finds nothing
-  bool closing_ = false;
-  bool loaded_ = false;
-  bool visible_ = false;
-  int32_t gridColumn_ = 0;
-  std::vector<GridColumn> columns_;
-  int32_t rowsShown_ = 0;
-  int32_t gridWidth_ = 6255;
-  int32_t gridHeight_ = 3615;
-  int32_t windowWidth_ = kDesignWidth;
-  int32_t windowHeight_ = kDesignHeight;
-  int32_t windowTop_ = 0;
-  int32_t statusLabelWidth_ = 6255;
-
-  // The clone Cell() walks, and what it was made for.
-  mutable RecordsetPtr view_;
-  mutable const Recordset* viewOf_ = nullptr;
-  mutable std::string viewFilter_;
-  mutable int32_t viewRow_ = 0;
+  // The window's own state (texts, layout, the clone Cell() walks) lives behind this pointer, so
+  // that it can change without changing the class's size or layout. Never null.
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace lum

@@ -362,7 +362,8 @@ class ValueSet {
     const std::string_view t = col.TextAt(row);
     thread_local std::string buffer;
     if (col.Stats().AllAscii || AsciiBytes(t)) {
-      if (!HasBit(Key(t.data(), t.size(), [](unsigned char b) { return AsciiLower(b); }))) return false;
+      if (!HasBit(Key(t.data(), t.size(), [](unsigned char b) { return AsciiLower(b); })))
+        return false;
       buffer.assign(t);
       for (char& ch : buffer) ch = static_cast<char>(AsciiLower(static_cast<unsigned char>(ch)));
       return texts_.count(buffer) != 0;

@@ -15,7 +15,8 @@ namespace lum {
 // Whether t[0..n) lowered byte by byte equals the folded p[0..n).
 inline bool EqualLow(const char* t, const char* p, size_t n) {
   for (size_t i = 0; i < n; ++i)
-    if (AsciiLower(static_cast<unsigned char>(t[i])) != static_cast<unsigned char>(p[i])) return false;
+    if (AsciiLower(static_cast<unsigned char>(t[i])) != static_cast<unsigned char>(p[i]))
+      return false;
   return true;
 }
 
