@@ -72,14 +72,28 @@ void ScanCandidates(const Criteria::Clause& c, ScanKind kind, const StoreColumn&
   if (from >= to) return;
   const StoreColumn::TextStats& stats = col.Stats();
   uint32_t moved = stats.NextMoved(from, to);
+#ifdef LUM_DEBUG_CHECKS
+  // Every row is visited once, ascending, inside [from, to).
+  uint64_t next = from;
+  auto visitOnce = [&](uint32_t row, bool sure) {
+    LUM_DEBUG_CHECK(row >= next && row < to, "scan visits ascending rows in range");
+    next = uint64_t{row} + 1;
+    return visit(row, sure);
+  };
+#else
+  auto& visitOnce = visit;
+#endif
   auto movedBelow = [&](uint32_t below) {
-    for (; moved < below; moved = stats.NextMoved(moved + 1, to))
-      if (!visit(moved, false)) return false;
+    for (; moved < below; moved = stats.NextMoved(moved + 1, to)) {
+      LUM_DEBUG_CHECK(stats.IsMoved(moved), "the scan's next moved row is moved");
+      if (!visitOnce(moved, false)) return false;
+    }
     return true;
   };
   const std::string_view arena(col.Arena);
   const uint32_t* keys = stats.Keys(col.Offsets);
   const size_t end = to < rows ? keys[to] : arena.size();
+  LUM_DEBUG_CHECK(keys[from] <= end && end <= arena.size(), "the scanned keys lie in the arena");
   const size_t m = kind == ScanKind::Exact ? c.folded.size() : c.anchor.bytes.size();
   size_t at = keys[from];
   size_t last = from;  // keys[last] <= every hit still to come
@@ -96,6 +110,9 @@ void ScanCandidates(const Criteria::Clause& c, ScanKind kind, const StoreColumn&
     const uint32_t* hi = keys + std::min<size_t>(last + step, to);
     const uint32_t row = static_cast<uint32_t>(
         std::upper_bound(keys + last + step / 2, hi, static_cast<uint32_t>(h)) - keys - 1);
+    // The row found holds the hit's position: its key is at or below it, the next row's above.
+    LUM_DEBUG_CHECK(keys[row] <= h && (row + 1 >= to || keys[row + 1] > h),
+                    "the scan maps a hit to the row whose key precedes it");
     last = row;
     if (!col.IsNull(row) && !stats.IsMoved(row)) {
       const std::string_view t = col.TextAt(row);
@@ -106,7 +123,7 @@ void ScanCandidates(const Criteria::Clause& c, ScanKind kind, const StoreColumn&
         if ((kind == ScanKind::WholePrefix && h != start) ||
             (kind == ScanKind::WholeText && (h != start || t.size() != m)))
           continue;
-        if (!movedBelow(row) || !visit(row, kind != ScanKind::Anchor)) return;
+        if (!movedBelow(row) || !visitOnce(row, kind != ScanKind::Anchor)) return;
         continue;
       }
     }

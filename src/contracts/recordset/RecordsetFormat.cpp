@@ -258,6 +258,7 @@ std::shared_ptr<RowStore> ReadSavedRows(Stream& stream) {
   store->Capacity = rows;
   if (std::memcmp(in.Take(sizeof kEnd, "the end mark"), kEnd, sizeof kEnd) != 0)
     Damaged("no end mark");
+  LUM_DEBUG_CHECK(store->BrokenInvariant().empty(), "a store read back from a stream");
   stream.Position(static_cast<int64_t>(in.At()));
   return store;
 }

@@ -11,6 +11,7 @@
 #include "lumapp/base/Text.h"
 #include "lumapp/contracts/AdoEnums.h"
 #include "base/Utf8.h"
+#include "base/debug_checks.h"
 
 namespace lum {
 bool KindOfType(int type, StoreKind& kind) {
@@ -319,6 +320,9 @@ void RowStore::StoreText(StoreColumn& c, uint32_t row, std::string_view bytes) {
 void RowStore::SetOffset(StoreColumn& c, uint32_t row, uint32_t at) {
   c.Offsets[row] = at;
   if (c.stats_.MovedCount) c.stats_.ScanKeys[row] = at;
+  // The last row's text goes at the arena's end, at or after every key before it.
+  LUM_DEBUG_CHECK(row + 1 < Rows || row == 0 || c.Stats().Keys(c.Offsets)[row - 1] <= at,
+                  "row keys ascending");
 }
 
 uint32_t StoreColumn::TextStats::NextMoved(uint32_t row, uint32_t rows) const {
@@ -348,7 +352,10 @@ void RowStore::MarkMoved(StoreColumn& c, uint32_t row) {
   }
   // Below the next row's start, so that no position is mapped to this row. The row after a moved
   // one is never the last row rewritten here, and keys only grow, so the keys stay ascending.
+  LUM_DEBUG_CHECK(row + 1 < Rows, "a moved row is not the last one");
   c.stats_.ScanKeys[row] = c.stats_.ScanKeys[row + 1];
+  LUM_DEBUG_CHECK(row == 0 || c.stats_.ScanKeys[row - 1] <= c.stats_.ScanKeys[row],
+                  "row keys ascending around a moved row");
   // Many moved rows make every search look at each of them: put the texts back in row order.
   if (c.stats_.MovedCount > std::max<uint32_t>(64, Rows / 16)) Reorder(c);
 }
@@ -367,6 +374,86 @@ void RowStore::Reorder(StoreColumn& c) {
   }
   c.Arena = std::move(arena);
   c.stats_.ClearMoved();
+  LUM_DEBUG_CHECK(BrokenInvariant(c, Rows).empty(), "a column rewritten in row order");
+}
+
+namespace {
+
+// The text entry at `at` in an arena of `size` bytes: whether its length prefix and bytes lie
+// inside, and where it ends.
+bool EntryInside(const char* arena, size_t size, size_t at, size_t& end, std::string_view& text) {
+  uint64_t len = 0;
+  for (int shift = 0;; shift += 7) {
+    if (at >= size || shift > 28) return false;
+    const auto b = static_cast<unsigned char>(arena[at++]);
+    len |= static_cast<uint64_t>(b & 0x7f) << shift;
+    if (!(b & 0x80)) break;
+  }
+  if (len > size - at) return false;
+  text = std::string_view(arena + at, static_cast<size_t>(len));
+  end = at + static_cast<size_t>(len);
+  return true;
+}
+
+bool BitSet(const std::vector<uint64_t>& bits, uint32_t r) { return (bits[r >> 6] >> (r & 63)) & 1u; }
+
+}  // namespace
+
+std::string RowStore::BrokenInvariant() const {
+  for (const StoreColumn& c : Columns) {
+    std::string broken = BrokenInvariant(c, Rows);
+    if (!broken.empty()) return broken;
+  }
+  return {};
+}
+
+std::string RowStore::BrokenInvariant(const StoreColumn& c, uint32_t rows) const {
+  const std::string column = "column " + c.Info.Name + ": ";
+  const size_t words = (static_cast<size_t>(Capacity) + 63) / 64;
+  if (Rows > Capacity || rows > Rows) return column + "more rows than room";
+  if (c.Nulls.size() != words) return column + "null bits not sized for the capacity";
+  if (c.Width ? c.Data.size() != static_cast<size_t>(Capacity) * c.Width
+              : c.Offsets.size() != Capacity)
+    return column + "values not sized for the capacity";
+  for (uint32_t r = Rows; r < Capacity; ++r)
+    if (BitSet(c.Nulls, r)) return column + "a null bit past the last row";
+  if (c.Width) return {};
+
+  const StoreColumn::TextStats& st = c.Stats();
+  if (st.Ordered != (st.MovedCount == 0)) return column + "Ordered while rows are moved";
+  if (st.MovedCount) {
+    if (st.Moved.size() != words || st.ScanKeys.size() != Capacity)
+      return column + "moved rows not sized for the capacity";
+    size_t count = 0;
+    for (uint64_t w : st.Moved) count += static_cast<size_t>(__builtin_popcountll(w));
+    if (count != st.MovedCount) return column + "moved rows miscounted";
+    for (uint32_t r = Rows; r < Capacity; ++r)
+      if (BitSet(st.Moved, r)) return column + "a moved bit past the last row";
+  }
+  if (st.AllAscii && !st.FoldSafe) return column + "AllAscii without FoldSafe";
+
+  const uint32_t* keys = st.Keys(c.Offsets);
+  const size_t size = c.Arena.size();
+  for (uint32_t r = 0; r < rows; ++r) {
+    if (r + 1 < rows && keys[r] > keys[r + 1]) return column + "row keys not ascending";
+    if (keys[r] > size) return column + "a row key past the arena";
+    const bool moved = st.IsMoved(r);
+    if (moved && r + 1 >= Rows) return column + "the last row moved";
+    if (st.MovedCount && !moved && st.ScanKeys[r] != c.Offsets[r])
+      return column + "a row in place not keyed by its offset";
+    if (c.IsNull(r)) continue;
+    size_t end;
+    std::string_view text;
+    if (!EntryInside(c.Arena.data(), size, c.Offsets[r], end, text))
+      return column + "a text outside the arena";
+    if (!moved && r + 1 < rows && end > keys[r + 1])
+      return column + "a text in place reaching past the next row's key";
+    if (c.Kind != StoreKind::Text) continue;
+    if (st.AllAscii && !AsciiBytes(text)) return column + "AllAscii with a text beyond ASCII";
+    if (st.FoldSafe && HasCharFoldingToAscii(text))
+      return column + "FoldSafe with a text folding to ASCII";
+  }
+  return {};
 }
 
 void StoreColumn::NoteText(std::string_view bytes) {
@@ -643,6 +730,9 @@ void RowStore::Widen(StoreColumn& c, StoreKind to) {
     info.DefinedSize = 0;
     info.Precision = info.NumericScale = 0;
     info.Attributes &= ~adFldFixed;
+    c.Kind = to;
+    c.Width = 0;
+    LUM_DEBUG_CHECK(BrokenInvariant(c, before).empty(), "a column widened to text");
   } else {
     const size_t width = WidthOf(to);
     PodArray<unsigned char> data;
@@ -728,6 +818,7 @@ void RowStore::Compact() {
     c.Offsets.shrink_to_fit();
     c.Arena.shrink_to_fit();
   }
+  LUM_DEBUG_CHECK(BrokenInvariant().empty(), "a store compacted");
 }
 
 }  // namespace lum

@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/debug_checks.h"
 #include "lumapp/base/Date.h"
 #include "lumapp/base/Variant.h"
 #include "lumapp/contracts/RowSink.h"
@@ -150,8 +151,9 @@ struct StoreColumn {
     // "moved" (its text lies out of row order). The texts of the other rows stay in row order, so
     // a search can still run over the whole arena at once and look at the moved rows one by one.
     // ScanKeys (only while some row is moved) are the row starts for mapping an arena position
-    // back to its row: a row's offset, or for a moved row the key of the row after it, so they
-    // ascend. Once too many rows are moved the arena is rewritten in row order.
+    // back to its row: a row's offset, or for a moved row the key the row after it had when it
+    // moved (at or below that row's key since), so they ascend and no position in a text in row
+    // order maps to a moved row. Once too many rows are moved the arena is rewritten in row order.
     std::vector<uint64_t> Moved;  // bit r set: row r is moved (empty while none is)
     uint32_t MovedCount = 0;
     PodArray<uint32_t> ScanKeys;
@@ -195,6 +197,7 @@ struct StoreColumn {
 
   // The bytes of a text value (the row must not be Null).
   std::string_view TextAt(uint32_t row) const {
+    LUM_DEBUG_CHECK(!IsNull(row), "the text of a Null row");
     const unsigned char* p = reinterpret_cast<const unsigned char*>(Arena.data()) + Offsets[row];
     uint32_t len = *p & 0x7f;
     if (*p++ & 0x80) {
@@ -281,6 +284,17 @@ struct RowStore {
 
   // Sets the text of a row and clears its null bit: used by the writers above.
   void StoreText(StoreColumn& c, uint32_t row, std::string_view bytes);
+
+  // The first invariant of the store that does not hold, said in a few words; empty when all do.
+  // Each column: arrays sized for Capacity, no Null or moved bit past Rows; a text column's keys
+  // ascending, each text inside the arena and (unless moved) before the next row's key, the moved
+  // rows counted and never the last, rows in place keyed by their offsets, and AllAscii and
+  // FoldSafe true only where the texts bear them out. Debug builds check it after every rewrite
+  // of a column.
+  std::string BrokenInvariant() const;
+  // The same for one column, looking at the texts of its first `rows` rows only (a column being
+  // widened while the last row is loaded).
+  std::string BrokenInvariant(const StoreColumn& c, uint32_t rows) const;
 
  private:
   // Sizes one column's arrays for `rows` rows; new slots are zero (not Null, no value).
