@@ -10,15 +10,6 @@ namespace lumform {
 
 namespace {
 
-// Length of the UTF-8 sequence that lead byte `b` announces (0 for a byte that cannot lead).
-size_t SequenceLength(unsigned char b) {
-  if (b < 0x80) return 1;
-  if (b >= 0xC2 && b <= 0xDF) return 2;
-  if (b >= 0xE0 && b <= 0xEF) return 3;
-  if (b >= 0xF0 && b <= 0xF4) return 4;
-  return 0;
-}
-
 std::string Number(double d) {
   if (!std::isfinite(d)) return "null";
   char buf[64];
@@ -47,14 +38,11 @@ std::string JsonString(std::string_view s) {
   for (size_t i = 0; i < s.size();) {
     const auto c = static_cast<unsigned char>(s[i]);
     if (c >= 0x80) {
-      const size_t n = SequenceLength(c);
-      if (n != 0 && i + n <= s.size() && lum::IsValidUtf8(s.substr(i, n))) {
-        out.append(s.substr(i, n));
-        i += n;
-      } else {
+      const size_t at = i;
+      if (lum::DecodeUtf8(s, i) >= 0)
+        out.append(s.substr(at, i - at));
+      else
         out += "\xEF\xBF\xBD";  // U+FFFD for a byte that is not part of a character
-        ++i;
-      }
       continue;
     }
     switch (c) {
@@ -310,21 +298,8 @@ class JsonReader {
   }
 
   void Utf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-      out += char(cp);
-    } else if (cp < 0x800) {
-      out += char(0xC0 | (cp >> 6));
-      out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += char(0xE0 | (cp >> 12));
-      out += char(0x80 | ((cp >> 6) & 0x3F));
-      out += char(0x80 | (cp & 0x3F));
-    } else {
-      out += char(0xF0 | (cp >> 18));
-      out += char(0x80 | ((cp >> 12) & 0x3F));
-      out += char(0x80 | ((cp >> 6) & 0x3F));
-      out += char(0x80 | (cp & 0x3F));
-    }
+    char bytes[4];
+    out.append(bytes, lum::EncodeUtf8(static_cast<char32_t>(cp), bytes));
   }
   uint32_t Hex4() {
     if (i_ + 4 > s_.size()) Fail("four hexadecimal digits");

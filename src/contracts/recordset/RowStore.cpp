@@ -395,7 +395,9 @@ bool EntryInside(const char* arena, size_t size, size_t at, size_t& end, std::st
   return true;
 }
 
-bool BitSet(const std::vector<uint64_t>& bits, uint32_t r) { return (bits[r >> 6] >> (r & 63)) & 1u; }
+bool BitSet(const std::vector<uint64_t>& bits, uint32_t r) {
+  return (bits[r >> 6] >> (r & 63)) & 1u;
+}
 
 }  // namespace
 
