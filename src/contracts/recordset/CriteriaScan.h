@@ -94,6 +94,11 @@ void ScanCandidates(const Criteria::Clause& c, ScanKind kind, const StoreColumn&
   const uint32_t* keys = stats.Keys(col.Offsets);
   const size_t end = to < rows ? keys[to] : arena.size();
   LUM_DEBUG_CHECK(keys[from] <= end && end <= arena.size(), "the scanned keys lie in the arena");
+#ifdef LUM_DEBUG_CHECKS
+  // The hits are mapped to rows by a binary search over the keys: they must ascend.
+  for (uint32_t r = from; r + 1 < to; ++r)
+    LUM_DEBUG_CHECK(keys[r] <= keys[r + 1], "the scanned rows' keys ascend");
+#endif
   const size_t m = kind == ScanKind::Exact ? c.folded.size() : c.anchor.bytes.size();
   size_t at = keys[from];
   size_t last = from;  // keys[last] <= every hit still to come
