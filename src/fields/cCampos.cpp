@@ -1,12 +1,12 @@
 #include "lumapp/fields/cCampos.h"
 
 #include <array>
-#include <cstdio>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 #include <string_view>
 
+#include "base/iso_dates.h"
 #include "fields/campos_builder.h"
 #include "lumapp/base/Convert.h"
 #include "lumapp/base/Failure.h"
@@ -269,12 +269,6 @@ void Alinear(cCampo& f, double a, cTipoD kind) {
 
 namespace {
 CivilDateTime Ahora() { return Clock::Now().Parts(); }
-
-std::string Dos(int32_t v) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02d", static_cast<int>(v));
-  return buf;
-}
 }  // namespace
 
 std::string HoraActualTexto() {
@@ -289,14 +283,7 @@ std::string FechaActualTexto() {
 
 namespace {
 // "YYYY-MM-DD hh:mm:ss" on a 24-hour clock, whatever the regional settings.
-std::string FechaHoraIso() {
-  const CivilDateTime c = Ahora();
-  std::string out = std::to_string(c.year);
-  if (out.size() < 4) out.insert(0, 4 - out.size(), '0');
-  out += '-' + Dos(c.month) + '-' + Dos(c.day) + ' ' + Dos(c.hour) + ':' + Dos(c.minute) + ':' +
-         Dos(c.second);
-  return out;
-}
+std::string FechaHoraIso() { return IsoDateTime(Ahora()); }
 
 std::string FechaSesionTexto() { return Variant(Session().FECHAPROG).ToText(); }
 }  // namespace
