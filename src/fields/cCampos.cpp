@@ -12,6 +12,7 @@
 #include "lumapp/base/Failure.h"
 #include "lumapp/base/Regional.h"
 #include "lumapp/base/Text.h"
+#include "lumapp/base/TypeWords.h"
 #include "lumapp/routines/Dialogs.h"
 #include "lumapp/routines/LumRutinas.h"
 #include "lumapp/state/SessionState.h"
@@ -298,21 +299,29 @@ void cCampos::Builder::ResolverValorPred(Origen from) {
     // Defaults by type: the session date, the time of day, false; nothing for text.
     std::string tipo;  // the builders write Tipo through cCampo::Tipo, which upper-cases it
     b.Step([&] { tipo = b.F->Tipo(); });
-    if (tipo == "NUMERO") {
-      b.Step([&b] { b.F->ValorPred = "0"; });
-    } else if (tipo == "FECHA") {
-      b.Step([&b] { b.F->ValorPred = FechaSesionTexto(); });
-      b.Step([&b] { b.F->VariableVP = "@FECHASESION"; });
-    } else if (tipo == "HORA") {
-      b.Step([&b] { b.F->ValorPred = HoraActualTexto(); });
-      b.Step([&] { b.F->VariableVP = texto ? "@HORA" : "@TIME"; });
-    } else if (tipo == "FECHAHORA") {
-      b.Step([&] {
-        b.F->ValorPred = texto ? FechaHoraIso() : FechaActualTexto() + " " + HoraActualTexto();
-      });
-      b.Step([&] { b.F->VariableVP = texto ? "@FECHAHORA" : "@DATETIME"; });
-    } else if (tipo == "LOGICO") {
-      b.Step([&b] { b.F->ValorPred = Variant(false).ToText(); });
+    switch (TypeWordKind(tipo)) {
+      case TextKind::Number:
+        b.Step([&b] { b.F->ValorPred = "0"; });
+        break;
+      case TextKind::Date:
+        b.Step([&b] { b.F->ValorPred = FechaSesionTexto(); });
+        b.Step([&b] { b.F->VariableVP = "@FECHASESION"; });
+        break;
+      case TextKind::Time:
+        b.Step([&b] { b.F->ValorPred = HoraActualTexto(); });
+        b.Step([&] { b.F->VariableVP = texto ? "@HORA" : "@TIME"; });
+        break;
+      case TextKind::DateTime:
+        b.Step([&] {
+          b.F->ValorPred = texto ? FechaHoraIso() : FechaActualTexto() + " " + HoraActualTexto();
+        });
+        b.Step([&] { b.F->VariableVP = texto ? "@FECHAHORA" : "@DATETIME"; });
+        break;
+      case TextKind::Boolean:
+        b.Step([&b] { b.F->ValorPred = Variant(false).ToText(); });
+        break;
+      case TextKind::Text:
+        break;
     }
     return;
   }
