@@ -39,12 +39,11 @@ bool EsPalabra(std::string_view text, std::string_view upperWord) {
 }
 
 // The kind of a type word ignoring ASCII letter case; the text words, and any word the library
-// does not know, are text. It runs per field per statement: the exact comparison nearly always
-// decides.
+// does not know, are text. It runs per field per statement: Tipo keeps the word upper-cased, so
+// the exact comparison nearly always decides.
 TextKind ClaseDe(std::string_view tipo) {
-  const TypeWord* w = FindTypeWord(tipo, [](std::string_view t, std::string_view word) {
-    return t == word || IgualPlegada(t, word);
-  });
+  const TypeWord* w = FindTypeWord(tipo);
+  if (!w) w = FindTypeWord(tipo, IgualPlegada);
   return w ? w->kind : TextKind::Text;
 }
 
