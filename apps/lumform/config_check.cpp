@@ -7,6 +7,7 @@
 #include "lumapp/base/Convert.h"
 #include "lumapp/base/Failure.h"
 #include "lumapp/base/Text.h"
+#include "lumapp/base/TypeWords.h"
 #include "lumapp/base/Variant.h"
 #include "lumapp/contracts/companions/cConfigSeccion.h"
 #include "lumapp/contracts/companions/cSeccionesTexto.h"
@@ -39,8 +40,13 @@ const Words kFieldKeys = {
     "FORMULA",         "TABLA",        "CAMPO",         "ORIGEN",       "FORMORIGEN",
     "FORMAGENERAR",    "B_TIPOORIGEN", "B_SQL",         "B_IDCAMPODEP", "B_IDCAMPODEV",
     "B_ANCHOCOLUMNAS", "B_CANTCAMPOS", "B_FORZARLISTA", "ACCIONENTER"};
-const Words kTypeWords = {"TEXTO", "TEXTOSL", "TEXTOML",   "NUMERO",
-                          "FECHA", "HORA",    "FECHAHORA", "LOGICO"};
+// The type words, in the order of the library's table.
+Words AllTypeWords() {
+  Words out;
+  for (const lum::TypeWord& w : lum::kTypeWords) out.push_back(w.word);
+  return out;
+}
+const Words kTypeWords = AllTypeWords();
 
 // The lines as the readers count them: cut at "\n", a "\r" before it dropped, a byte-order mark
 // at the start dropped.
@@ -390,15 +396,16 @@ class Checker {
 bool KnownTypeWord(std::string_view word) {
   const std::string w(word);
   if (lum::LumRutinas().MyTipo(w) != lum::cTipoD::TextoSL) return true;
-  const std::string u = lum::Upper(lum::Trim(w));
-  return u == "TEXTO" || u == "TEXTOSL";
+  // MyTipo gives TextoSL for the text words and for what it does not know: tell them apart.
+  return lum::FindTypeWord(lum::Upper(lum::Trim(w))) != nullptr;
 }
 
 std::string TypeWordRepair(std::string_view word) {
   const std::string near = Nearest(word, kTypeWords);
   if (!near.empty()) return "none (did you mean " + near + "? correct it by hand)";
-  return "none (write one of TEXTO, TEXTOSL, TEXTOML, NUMERO, FECHA, HORA, FECHAHORA, LOGICO by "
-         "hand)";
+  std::string all;
+  for (std::string_view w : kTypeWords) all += (all.empty() ? "" : ", ") + std::string(w);
+  return "none (write one of " + all + " by hand)";
 }
 
 std::string Nearest(std::string_view word, const std::vector<std::string_view>& known) {

@@ -12,6 +12,7 @@
 #include "lumapp/base/Object.h"
 #include "lumapp/base/Regional.h"
 #include "lumapp/base/Text.h"
+#include "lumapp/base/TypeWords.h"
 #include "lumapp/base/Variant.h"
 #include "lumapp/contracts/AdoEnums.h"
 #include "lumapp/contracts/Connection.h"

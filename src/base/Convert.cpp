@@ -10,6 +10,7 @@
 #include "lumapp/base/Regional.h"
 #include "lumapp/base/Text.h"
 #include "base/Utf8.h"
+#include "base/iso_dates.h"
 #include "base/text_cursor.h"
 
 namespace lum {
@@ -426,11 +427,7 @@ std::string NumberText(double d, int significant) {
 }
 
 namespace {
-void Pad(std::string& out, int32_t v, int width) {
-  std::string n = std::to_string(v);
-  if (static_cast<int>(n.size()) < width) out.append(static_cast<size_t>(width) - n.size(), '0');
-  out += n;
-}
+void Pad(std::string& out, int32_t v, int width) { AppendPadded(out, v, width); }
 
 // Formats with the pattern letters of Regional (d dd M MM yy yyyy H HH h hh m mm s ss tt).
 std::string Format(const std::string& pattern, const CivilDateTime& c) {

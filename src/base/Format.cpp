@@ -8,6 +8,7 @@
 #include "lumapp/base/Convert.h"
 #include "lumapp/base/Text.h"
 #include "base/Utf8.h"
+#include "base/iso_dates.h"
 #include "base/text_cursor.h"
 
 namespace lum {
@@ -322,11 +323,7 @@ bool HasKind(const std::vector<Token>& ts, const char* kinds) {
   return false;
 }
 
-void Pad(std::string& out, int32_t v, int width) {
-  const std::string n = std::to_string(v);
-  if (static_cast<int>(n.size()) < width) out.append(static_cast<size_t>(width) - n.size(), '0');
-  out += n;
-}
+void Pad(std::string& out, int32_t v, int width) { AppendPadded(out, v, width); }
 
 std::string Render(const std::vector<Token>& ts, const CivilDateTime& c) {
   std::string out;

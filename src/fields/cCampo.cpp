@@ -3,6 +3,7 @@
 #include "lumapp/base/Convert.h"
 #include "lumapp/base/Failure.h"
 #include "lumapp/base/Text.h"
+#include "lumapp/base/TypeWords.h"
 
 #include <cmath>
 
@@ -59,16 +60,11 @@ void cCampo::Posicion(const std::string& text) {
   if (more) PorcentAncho = ToSingle(Variant(Val(Trim(Cut(width, '-', rest, more)))));
 }
 
+// Text, date and time words are written between quotes; numbers, Booleans and words of no entry
+// are not.
 std::string SeparadorDeTipo(const std::string& upperName) {
-  const std::string_view n = upperName;
-  bool quoted = false;
-  switch (n.size()) {  // the names by length, so that most names are told by one comparison
-    case 4: quoted = n == "HORA"; break;
-    case 5: quoted = n == "TEXTO" || n == "FECHA"; break;
-    case 7: quoted = n == "TEXTOSL" || n == "TEXTOML"; break;
-    case 9: quoted = n == "FECHAHORA"; break;
-    default: break;
-  }
+  const TypeWord* w = FindTypeWord(upperName);
+  const bool quoted = w && w->kind != TextKind::Number && w->kind != TextKind::Boolean;
   return quoted ? "'" : std::string();
 }
 
@@ -86,20 +82,7 @@ void cCampo::Inicializar() {
 
 namespace lum {
 
-TextKind cCampo::Clase() const {
-  const std::string_view t = vTipo;
-  switch (t.size()) {
-    case 4: if (t == "HORA") return TextKind::Time; break;
-    case 5: if (t == "FECHA") return TextKind::Date; break;
-    case 6:
-      if (t == "NUMERO") return TextKind::Number;
-      if (t == "LOGICO") return TextKind::Boolean;
-      break;
-    case 9: if (t == "FECHAHORA") return TextKind::DateTime; break;
-    default: break;
-  }
-  return TextKind::Text;
-}
+TextKind cCampo::Clase() const { return TypeWordKind(vTipo); }
 
 namespace {
 

@@ -1,17 +1,18 @@
 #include "lumapp/fields/cCampos.h"
 
 #include <array>
-#include <cstdio>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 #include <string_view>
 
+#include "base/iso_dates.h"
 #include "fields/campos_builder.h"
 #include "lumapp/base/Convert.h"
 #include "lumapp/base/Failure.h"
 #include "lumapp/base/Regional.h"
 #include "lumapp/base/Text.h"
+#include "lumapp/base/TypeWords.h"
 #include "lumapp/routines/Dialogs.h"
 #include "lumapp/routines/LumRutinas.h"
 #include "lumapp/state/SessionState.h"
@@ -269,12 +270,6 @@ void Alinear(cCampo& f, double a, cTipoD kind) {
 
 namespace {
 CivilDateTime Ahora() { return Clock::Now().Parts(); }
-
-std::string Dos(int32_t v) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02d", static_cast<int>(v));
-  return buf;
-}
 }  // namespace
 
 std::string HoraActualTexto() {
@@ -289,14 +284,7 @@ std::string FechaActualTexto() {
 
 namespace {
 // "YYYY-MM-DD hh:mm:ss" on a 24-hour clock, whatever the regional settings.
-std::string FechaHoraIso() {
-  const CivilDateTime c = Ahora();
-  std::string out = std::to_string(c.year);
-  if (out.size() < 4) out.insert(0, 4 - out.size(), '0');
-  out += '-' + Dos(c.month) + '-' + Dos(c.day) + ' ' + Dos(c.hour) + ':' + Dos(c.minute) + ':' +
-         Dos(c.second);
-  return out;
-}
+std::string FechaHoraIso() { return IsoDateTime(Ahora()); }
 
 std::string FechaSesionTexto() { return Variant(Session().FECHAPROG).ToText(); }
 }  // namespace
@@ -311,21 +299,29 @@ void cCampos::Builder::ResolverValorPred(Origen from) {
     // Defaults by type: the session date, the time of day, false; nothing for text.
     std::string tipo;  // the builders write Tipo through cCampo::Tipo, which upper-cases it
     b.Step([&] { tipo = b.F->Tipo(); });
-    if (tipo == "NUMERO") {
-      b.Step([&b] { b.F->ValorPred = "0"; });
-    } else if (tipo == "FECHA") {
-      b.Step([&b] { b.F->ValorPred = FechaSesionTexto(); });
-      b.Step([&b] { b.F->VariableVP = "@FECHASESION"; });
-    } else if (tipo == "HORA") {
-      b.Step([&b] { b.F->ValorPred = HoraActualTexto(); });
-      b.Step([&] { b.F->VariableVP = texto ? "@HORA" : "@TIME"; });
-    } else if (tipo == "FECHAHORA") {
-      b.Step([&] {
-        b.F->ValorPred = texto ? FechaHoraIso() : FechaActualTexto() + " " + HoraActualTexto();
-      });
-      b.Step([&] { b.F->VariableVP = texto ? "@FECHAHORA" : "@DATETIME"; });
-    } else if (tipo == "LOGICO") {
-      b.Step([&b] { b.F->ValorPred = Variant(false).ToText(); });
+    switch (TypeWordKind(tipo)) {
+      case TextKind::Number:
+        b.Step([&b] { b.F->ValorPred = "0"; });
+        break;
+      case TextKind::Date:
+        b.Step([&b] { b.F->ValorPred = FechaSesionTexto(); });
+        b.Step([&b] { b.F->VariableVP = "@FECHASESION"; });
+        break;
+      case TextKind::Time:
+        b.Step([&b] { b.F->ValorPred = HoraActualTexto(); });
+        b.Step([&] { b.F->VariableVP = texto ? "@HORA" : "@TIME"; });
+        break;
+      case TextKind::DateTime:
+        b.Step([&] {
+          b.F->ValorPred = texto ? FechaHoraIso() : FechaActualTexto() + " " + HoraActualTexto();
+        });
+        b.Step([&] { b.F->VariableVP = texto ? "@FECHAHORA" : "@DATETIME"; });
+        break;
+      case TextKind::Boolean:
+        b.Step([&b] { b.F->ValorPred = Variant(false).ToText(); });
+        break;
+      case TextKind::Text:
+        break;
     }
     return;
   }

@@ -2,67 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "lumapp/base/Convert.h"
+#include "lumapp/base/Format.h"
 
 namespace lum::qt {
 
 std::string StandardNumberText(double value, const Regional& regional) {
-  if (!std::isfinite(value)) return NumberText(value);
-  // Round at the second decimal on the value's 15 significant digits, halves away from zero, as
-  // the run time's formats do (2.675 shows 2.68 although its binary value is a little less).
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-  std::string digits;
-  for (const char* c = buf; *c && *c != 'e'; ++c)
-    if (*c >= '0' && *c <= '9') digits += *c;
-  const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
-  // digits[0] stands for 10^exponent; lay them out as integer part and two decimals.
-  int intDigits = exponent + 1;
-  std::string all;  // the value times 100, as decimal digits
-  if (intDigits > 0) {
-    all = digits;
-  } else {
-    all = std::string(size_t(-intDigits), '0') + digits;
-    intDigits = 0;
-  }
-  const size_t keep = size_t(intDigits) + 2;
-  if (all.size() < keep + 1) all.resize(keep + 1, '0');
-  const bool up = all[keep] >= '5';
-  all.resize(keep);
-  if (up) {
-    size_t i = all.size();
-    while (i > 0) {
-      --i;
-      if (all[i] == '9') {
-        all[i] = '0';
-      } else {
-        ++all[i];
-        break;
-      }
-      if (i == 0) {
-        all.insert(all.begin(), '1');
-        ++intDigits;
-      }
-    }
-  }
-  std::string whole = all.substr(0, size_t(intDigits));
-  const std::string cents = all.substr(size_t(intDigits));
-  size_t firstDigit = whole.find_first_not_of('0');
-  whole = firstDigit == std::string::npos ? "0" : whole.substr(firstDigit);
-
-  const std::string group = regional.DecimalSeparator == "," ? "." : ",";
-  std::string grouped;
-  for (size_t i = 0; i < whole.size(); ++i) {
-    if (i > 0 && (whole.size() - i) % 3 == 0) grouped += group;
-    grouped += whole[i];
-  }
-  const bool negative = value < 0 && (whole != "0" || cents != "00");
-  return (negative ? "-" : "") + grouped + regional.DecimalSeparator + cents;
+  // The grouping follows the decimal separator, whatever the regional group separator is.
+  const std::string_view group = regional.DecimalSeparator == "," ? "." : ",";
+  if (regional.GroupSeparator == group) return FormatNumber(value, "Standard", regional);
+  Regional grouped = regional;
+  grouped.GroupSeparator = std::string(group);
+  return FormatNumber(value, "Standard", grouped);
 }
 
 RecordsetTableModel::RecordsetTableModel(RecordsetPtr rs, QObject* parent)

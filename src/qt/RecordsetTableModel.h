@@ -16,8 +16,9 @@
 
 namespace lum::qt {
 
-// VB's "Standard" number format: thousands grouped, two decimals, the regional decimal separator.
-// The group separator is "." when the decimal separator is ",", else ",".
+// VB's "Standard" number format, as FormatNumber writes it: thousands grouped, two decimals, the
+// regional decimal separator. The group separator is "." when the decimal separator is ",", else
+// ",".
 std::string StandardNumberText(double value, const Regional& regional);
 
 class RecordsetTableModel : public QAbstractTableModel {

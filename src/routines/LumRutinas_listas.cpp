@@ -6,6 +6,7 @@
 #include "lumapp/base/Convert.h"
 #include "lumapp/base/Failure.h"
 #include "lumapp/base/Text.h"
+#include "lumapp/base/TypeWords.h"
 #include "lumapp/contracts/SqlLiterals.h"
 #include "lumapp/routines/Dialogs.h"
 #include "lumapp/routines/LumRutinas.h"
@@ -21,19 +22,15 @@ const char* const kDefaultDefinition = "Campo1 TEXTO; Campo2 Texto";
 
 // The column type of a type word; the words are recognised in capitals only.
 void AppendColumn(Recordset& rs, const std::string& name, const std::string& word) {
-  if (word == "NUMERO") {
-    rs.Fields().Append(name, adDouble);
-  } else if (word == "LOGICO") {
-    rs.Fields().Append(name, adBoolean);
-  } else if (word == "FECHA") {
-    rs.Fields().Append(name, adDate);
-  } else if (word == "HORA") {
-    rs.Fields().Append(name, adDBTime);
-  } else if (word == "FECHAHORA") {
-    rs.Fields().Append(name, adDBTimeStamp);
-  } else {
-    rs.Fields().Append(name, adVarChar, 100);
+  switch (TypeWordKind(word)) {
+    case TextKind::Number: return rs.Fields().Append(name, adDouble);
+    case TextKind::Boolean: return rs.Fields().Append(name, adBoolean);
+    case TextKind::Date: return rs.Fields().Append(name, adDate);
+    case TextKind::Time: return rs.Fields().Append(name, adDBTime);
+    case TextKind::DateTime: return rs.Fields().Append(name, adDBTimeStamp);
+    case TextKind::Text: break;
   }
+  rs.Fields().Append(name, adVarChar, 100);
 }
 
 // Cuts a text at a separator the way the builder needs: a text with nothing in it has no parts,

@@ -4,6 +4,7 @@
 
 #include "lumapp/base/Convert.h"
 #include "lumapp/base/Text.h"
+#include "lumapp/base/TypeWords.h"
 #include "lumapp/contracts/Stream.h"
 #include "lumapp/routines/LumRutinas.h"
 
@@ -11,11 +12,16 @@ namespace lum {
 
 cTipoD LumRutinas::MyTipo(const std::string& TypeString) {
   const std::string name = Upper(TypeString);
-  if (name == "TEXTO" || name == "TEXTOSL") return cTipoD::TextoSL;
-  if (name == "TEXTOML") return cTipoD::TextoML;
-  if (name == "NUMERO") return cTipoD::Numero;
-  if (name == "FECHA" || name == "HORA" || name == "FECHAHORA") return cTipoD::Fecha;
-  if (name == "LOGICO") return cTipoD::Logico;
+  if (const TypeWord* word = FindTypeWord(name)) {
+    switch (word->kind) {
+      case TextKind::Text: return word->multiline ? cTipoD::TextoML : cTipoD::TextoSL;
+      case TextKind::Number: return cTipoD::Numero;
+      case TextKind::Date:
+      case TextKind::Time:
+      case TextKind::DateTime: return cTipoD::Fecha;  // the time words name Fecha too
+      case TextKind::Boolean: return cTipoD::Logico;
+    }
+  }
   // The kind numbers match by value, so " 6 " or "6.0" name Logico.
   if (IsNumber(name)) {
     const double n = ParseNumber(name);

@@ -4,6 +4,7 @@
 #include "lumapp/base/Convert.h"
 #include "lumapp/base/Failure.h"
 #include "lumapp/base/Text.h"
+#include "lumapp/base/TypeWords.h"
 #include "lumapp/contracts/companions/cUtilRS.h"
 #include "lumapp/routines/Dialogs.h"
 #include "lumapp/sections/cSeccion.h"
@@ -79,7 +80,10 @@ void cSeccion::NuevoRegistro(std::string& StrTabla) {
     if (!DeLaTabla(*f, StrTabla)) continue;
     const Variant inicio =
         EqualsNoCase(f->FormaGenerar, "RECORDAR") ? f->ValorRecordar : Variant(f->ValorPred);
-    if (EqualsNoCase(f->Tipo(), "LOGICO")) {
+    const TypeWord* tipo = FindTypeWord(f->Tipo(), [](std::string_view a, std::string_view b) {
+      return EqualsNoCase(a, b);
+    });
+    if (tipo && tipo->kind == TextKind::Boolean) {
       Empezar(*f, Variant(!f->ValorPred.empty() && !inicio.IsNull() && logico::DiceVerdadero(inicio)));
     } else {
       Empezar(*f, inicio);

@@ -9,6 +9,7 @@
 #include "lumapp/base/Convert.h"
 #include "lumapp/base/Failure.h"
 #include "lumapp/base/Text.h"
+#include "lumapp/base/TypeWords.h"
 #include "lumapp/contracts/SqlLiterals.h"
 #include "lumapp/routines/Dialogs.h"
 #include "lumapp/sections/NumeroSQL.h"
@@ -37,45 +38,26 @@ bool EsPalabra(std::string_view text, std::string_view upperWord) {
   return text == upperWord || IgualPlegada(text, upperWord);
 }
 
-enum class Clase { Texto, Numero, Logico, Fecha, Hora, FechaHora };
-
-// EsPalabra for a type word of the same length as `word`: the exact comparison has a constant
-// length and is inlined to a few loads (it runs per field per statement).
-template <size_t N>
-bool Es(std::string_view tipo, const char (&word)[N]) {
-  return std::memcmp(tipo.data(), word, N - 1) == 0 || IgualPlegada(tipo, word);
-}
-
-Clase ClaseDe(std::string_view tipo) {
-  switch (tipo.size()) {
-    case 4:
-      if (Es(tipo, "HORA")) return Clase::Hora;
-      break;
-    case 5:
-      if (Es(tipo, "FECHA")) return Clase::Fecha;
-      break;
-    case 6:
-      if (Es(tipo, "NUMERO")) return Clase::Numero;
-      if (Es(tipo, "LOGICO")) return Clase::Logico;
-      break;
-    case 9:
-      if (Es(tipo, "FECHAHORA")) return Clase::FechaHora;
-      break;
-  }
-  return Clase::Texto;  // the text words, and any word the library does not know
+// The kind of a type word ignoring ASCII letter case; the text words, and any word the library
+// does not know, are text. It runs per field per statement: Tipo keeps the word upper-cased, so
+// the exact comparison nearly always decides.
+TextKind ClaseDe(std::string_view tipo) {
+  const TypeWord* w = FindTypeWord(tipo);
+  if (!w) w = FindTypeWord(tipo, IgualPlegada);
+  return w ? w->kind : TextKind::Text;
 }
 
 bool EsTextoVacio(const Variant& v) { return v.IsEmpty() || (v.IsText() && v.Text().empty()); }
 
 // The literal of a value for a column of its kind, written through the one literal writer. Null
 // has no literal (94); a number, date or Boolean that the value is not fails with 13.
-void Literal(std::string& out, Clase clase, const Variant& v) {
+void Literal(std::string& out, TextKind clase, const Variant& v) {
   if (v.IsNull()) Raise(err::InvalidUseOfNull);
   switch (clase) {
-    case Clase::Texto:
+    case TextKind::Text:
       if (v.IsText()) return AppendSqlText(out, v.Text());
       return AppendSqlText(out, ToText(v));
-    case Clase::Numero: {
+    case TextKind::Number: {
       thread_local std::string numero;
       if (v.IsText()) {
         if (!NumeroLegible(v.Text())) {
@@ -89,16 +71,16 @@ void Literal(std::string& out, Clase clase, const Variant& v) {
       }
       return AppendSqlNumber(out, numero);
     }
-    case Clase::Logico:
+    case TextKind::Boolean:
       out += SqlBoolean(logico::Valor(v));
       return;
-    case Clase::Fecha:
-    case Clase::Hora:
-    case Clase::FechaHora: {
+    case TextKind::Date:
+    case TextKind::Time:
+    case TextKind::DateTime: {
       if (EsTextoVacio(v)) Raise(err::TypeMismatch, "Type mismatch: an empty value is not a date");
       const Date d = ToDate(v);
-      if (clase == Clase::Fecha) return AppendSqlDate(out, d);
-      if (clase == Clase::Hora) return AppendSqlTime(out, d);
+      if (clase == TextKind::Date) return AppendSqlDate(out, d);
+      if (clase == TextKind::Time) return AppendSqlTime(out, d);
       return AppendSqlDateTime(out, d);
     }
   }
@@ -406,7 +388,7 @@ std::string cSeccion::GenerarSQL() {
   std::string sql = "UPDATE " + nombreTabla + " SET " + valores + " WHERE ";
   AppendSqlName(sql, LlaveUnica);
   sql += " = ";
-  Literal(sql, SepLlave.empty() ? Clase::Numero : Clase::Texto, ValorLlaveUnica);
+  Literal(sql, SepLlave.empty() ? TextKind::Number : TextKind::Text, ValorLlaveUnica);
   return sql;
 }
 

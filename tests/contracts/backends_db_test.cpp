@@ -347,6 +347,26 @@ TEST_P(Backends, DateFunctionsGiveDates) {
   EXPECT_EQ(std::floor(now), std::get<Date>(c.rows[0][1]).Serial());
 }
 
+// SQLite's NOW(), CURDATE() and CURTIME() write the library's clock, to the second, in any year
+// of the range.
+TEST_P(Backends, SqliteClockFunctionsGiveTheFixedClockExactly) {
+  if (Backend() != "sqlite") GTEST_SKIP() << "the server keeps its own clock";
+  for (const Date fixed : {Date::FromParts(987, 10, 2, 1, 2, 3),
+                           Date::FromParts(2024, 2, 29, 23, 59, 58)}) {
+    const CivilDateTime p = fixed.Parts();
+    SCOPED_TRACE(p.year);
+    Clock::Fix(fixed);
+    Collector c = Query("SELECT NOW() AS n, CURDATE() AS d, CURTIME() AS t");
+    Clock::Release();
+    ASSERT_EQ(c.rows.size(), 1u);
+    ASSERT_EQ(c.rows[0].size(), 3u);
+    EXPECT_EQ(c.rows[0][0], Cell(fixed)) << Show(c.rows[0][0]);
+    EXPECT_EQ(c.rows[0][1], Cell(Date::FromParts(p.year, p.month, p.day))) << Show(c.rows[0][1]);
+    EXPECT_EQ(c.rows[0][2], Cell(Date::FromParts(1899, 12, 30, p.hour, p.minute, p.second)))
+        << Show(c.rows[0][2]);
+  }
+}
+
 TEST_P(Backends, BadStatementsFailWithTheServersMessage) {
   struct Case {
     const char* sql;

@@ -48,6 +48,34 @@ TEST(CriteriaLiterals, EveryWrittenValueSelectsExactlyItsRow) {
 
 // A name the brackets cannot hold (one with "]") is refused: written as it is it would end its
 // brackets early and turn the rest of the name into criteria.
+// Dates of the whole range: four-digit years (zeros in front) and every part with two digits.
+TEST(CriteriaLiterals, DatesOfTheWholeRangeAreWrittenWhole) {
+  struct Case {
+    Date value;
+    const char* text;
+  } cases[] = {
+      {Date::FromParts(100, 1, 1), "#0100-01-01 00:00:00#"},
+      {Date::FromParts(987, 10, 2, 1, 2, 3), "#0987-10-02 01:02:03#"},
+      {Date::FromParts(2024, 2, 29, 13, 5, 9), "#2024-02-29 13:05:09#"},
+      {Date::FromParts(9999, 12, 31, 23, 59, 59), "#9999-12-31 23:59:59#"},
+  };
+  Recordset rs;
+  rs.Fields().Append("Fecha", adDBTimeStamp);
+  rs.Open();
+  for (const Case& c : cases) {
+    rs.AddNew();
+    rs.Value("Fecha", Variant(c.value));
+    rs.Update();
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(CriteriaDate(c.value), c.text);
+    rs.Filter("Fecha = " + CriteriaDate(c.value));
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs.Value("Fecha").Date(), c.value);
+  }
+}
+
 TEST(CriteriaLiterals, ColumnNamesTheBracketsCannotHoldAreRefused) {
   for (const char* name : {"a] <> NULL OR [a", "]", "x]"}) {
     SCOPED_TRACE(name);

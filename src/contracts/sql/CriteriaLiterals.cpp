@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 
 #include "lumapp/base/Failure.h"
+#include "base/iso_dates.h"
 
 namespace lum {
 
@@ -25,11 +25,10 @@ std::string CriteriaNumber(double number) {
 }
 
 std::string CriteriaDate(Date date) {
-  const CivilDateTime p = date.Parts();
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "#%04d-%02d-%02d %02d:%02d:%02d#", p.year, p.month, p.day, p.hour,
-                p.minute, p.second);
-  return buf;
+  std::string out = "#";
+  AppendIsoDateTime(out, date.Parts());
+  out += '#';
+  return out;
 }
 
 std::string CriteriaColumn(std::string_view name) {

@@ -10,6 +10,7 @@
 #include "lumapp/base/Failure.h"
 #include "lumapp/base/Text.h"
 #include "base/Utf8.h"
+#include "base/iso_dates.h"
 
 namespace lum {
 
@@ -182,51 +183,21 @@ std::string SqlNumber(std::string_view number) {
   return out;
 }
 
-namespace {
-
-// Two digits of a value 0..99 at `at`.
-void Two(char* at, int32_t v) {
-  at[0] = char('0' + v / 10);
-  at[1] = char('0' + v % 10);
-}
-
-void DatePart(std::string& out, const CivilDateTime& p) {
-  char b[10] = {0, 0, 0, 0, '-', 0, 0, '-', 0, 0};
-  Two(b, p.year / 100);
-  Two(b + 2, p.year % 100);
-  Two(b + 5, p.month);
-  Two(b + 8, p.day);
-  out.append(b, sizeof b);
-}
-
-void TimePart(std::string& out, const CivilDateTime& p) {
-  char b[8] = {0, 0, ':', 0, 0, ':', 0, 0};
-  Two(b, p.hour);
-  Two(b + 3, p.minute);
-  Two(b + 6, p.second);
-  out.append(b, sizeof b);
-}
-
-}  // namespace
-
 void AppendSqlDate(std::string& out, Date d) {
   out += '\'';
-  DatePart(out, d.Parts());
+  AppendIsoDate(out, d.Parts());
   out += '\'';
 }
 
 void AppendSqlTime(std::string& out, Date d) {
   out += '\'';
-  TimePart(out, d.Parts());
+  AppendIsoTime(out, d.Parts());
   out += '\'';
 }
 
 void AppendSqlDateTime(std::string& out, Date d) {
-  const CivilDateTime p = d.Parts();
   out += '\'';
-  DatePart(out, p);
-  out += ' ';
-  TimePart(out, p);
+  AppendIsoDateTime(out, d.Parts());
   out += '\'';
 }
 

@@ -1,12 +1,12 @@
 #include "contracts/sqlite/SqliteFunctions.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "lumapp/base/Date.h"
 #include "lumapp/base/Regional.h"
 #include "lumapp/base/Text.h"
+#include "base/iso_dates.h"
 
 namespace lum::sqlite {
 
@@ -132,17 +132,15 @@ enum class NowPart { DateTime, Date, Time };
 void NowFunction(sqlite3_context* ctx, int, sqlite3_value**) {
   const auto part = static_cast<NowPart>(reinterpret_cast<intptr_t>(sqlite3_user_data(ctx)));
   const CivilDateTime c = Clock::Now().Parts();
-  char buf[32];
-  int n = 0;
+  std::string text;
   if (part == NowPart::DateTime) {
-    n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day,
-                      c.hour, c.minute, c.second);
+    AppendIsoDateTime(text, c);
   } else if (part == NowPart::Date) {
-    n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", c.year, c.month, c.day);
+    AppendIsoDate(text, c);
   } else {
-    n = std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", c.hour, c.minute, c.second);
+    AppendIsoTime(text, c);
   }
-  sqlite3_result_text(ctx, buf, n, SQLITE_TRANSIENT);
+  sqlite3_result_text(ctx, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
 }  // namespace
