@@ -323,8 +323,8 @@ TEST_P(Backends, AQueryAskedAgainAnswersForItsValuesAndTheTableAsTheyAreNow) {
   cn->Execute("INSERT INTO lumconn_again VALUES (1, 'ana'), (2, 'Luis'), (3, '')");
   const auto ids = [&](const std::string& where) {
     std::string out;
-    for (const auto& row : Query("SELECT id FROM lumconn_again WHERE " + where + " ORDER BY id").rows)
-      out += Show(row.at(0)) + ";";
+    const std::string sql = "SELECT id FROM lumconn_again WHERE " + where + " ORDER BY id";
+    for (const auto& row : Query(sql).rows) out += Show(row.at(0)) + ";";
     return out;
   };
   struct Case {

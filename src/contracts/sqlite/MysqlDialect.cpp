@@ -519,12 +519,12 @@ class Translator {
   // literal, after COLLATE, or holding a NUL byte; and nothing after the WHERE ends (GROUP BY,
   // ORDER BY, a UNION's select list...), where a literal may name a column.
   void LiftLiterals(Translation& r) {
-    const std::initializer_list<std::string_view> kEnd = {
-        "GROUP", "ORDER", "LIMIT", "HAVING", "UNION", "EXCEPT", "INTERSECT", "WINDOW",
-        "INTO",  "FOR",   "LOCK"};
+    const std::initializer_list<std::string_view> kEnd = {"GROUP", "ORDER",  "LIMIT",     "HAVING",
+                                                          "UNION", "EXCEPT", "INTERSECT", "WINDOW",
+                                                          "INTO",  "FOR",    "LOCK"};
     const std::initializer_list<std::string_view> kTakesOperand = {
-        "WHERE", "AND", "OR", "NOT", "LIKE", "IN", "IS", "BETWEEN", "WHEN", "THEN", "ELSE",
-        "ESCAPE", "REGEXP", "RLIKE", "XOR", "GLOB", "MATCH", "DIV", "MOD"};
+        "WHERE", "AND",    "OR",     "NOT",   "LIKE", "IN",   "IS",    "BETWEEN", "WHEN", "THEN",
+        "ELSE",  "ESCAPE", "REGEXP", "RLIKE", "XOR",  "GLOB", "MATCH", "DIV",     "MOD"};
     size_t k = 0;
     int depth = 0;
     for (; k < sig_.size(); ++k) {

@@ -428,7 +428,8 @@ void SqliteConnection::EmitRows(RowSink& sink, sqlite3_stmt* s,
     sink.BeginRow();
     // The statement's own value objects: one call per value instead of one per access (the
     // connection is used by one thread only).
-    for (size_t i = 0; i < n; ++i) Emit(sink, types[i], ValueSource{sqlite3_column_value(s, int(i))}, rounded);
+    for (size_t i = 0; i < n; ++i)
+      Emit(sink, types[i], ValueSource{sqlite3_column_value(s, int(i))}, rounded);
     sink.EndRow();
     rc = sqlite3_step(s);
   }

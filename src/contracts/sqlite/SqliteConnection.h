@@ -56,7 +56,7 @@ class SqliteConnection : public Connection {
   struct Shape {
     int reprepared = -1;  // SQLite's count of recompilations when it was read; -1: not read
     std::vector<db::ColumnType> types;
-    std::vector<bool> known;  // false: decided by the first value that is not Null
+    std::vector<bool> known;        // false: decided by the first value that is not Null
     std::vector<ColumnInfo> infos;  // Name and Attributes (bit 1 nullable, bit 2 key)
     size_t unknown = 0;
     std::vector<ColumnInfo> described;  // with no unknown column: what the sink is given
