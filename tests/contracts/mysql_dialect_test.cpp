@@ -177,6 +177,9 @@ TEST(TranslateMysql, TakesTheWheresTextLiteralsAsParameters) {
        "SELECT a FROM t WHERE b COLLATE BINARY = ?1",
        {"x"}},
       {"UPDATE t SET a = 'x' WHERE b = 'y'", "UPDATE t SET a = 'x' WHERE b = 'y'", {}},
+      {"SELECT a FROM t WHERE b = ? AND c = 'x'", "SELECT a FROM t WHERE b = ? AND c = 'x'", {}},
+      {"SELECT a FROM t WHERE b = :p AND c = 'x'", "SELECT a FROM t WHERE b = :p AND c = 'x'", {}},
+      {"SELECT a FROM t WHERE b = $p AND c = 'x'", "SELECT a FROM t WHERE b = $p AND c = 'x'", {}},
       {"SELECT a FROM t ORDER BY 'x'", "SELECT a FROM t ORDER BY 'x'", {}},
   };
   for (const auto& c : cases) {

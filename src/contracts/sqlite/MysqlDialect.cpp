@@ -525,6 +525,14 @@ class Translator {
     const std::initializer_list<std::string_view> kTakesOperand = {
         "WHERE", "AND",    "OR",     "NOT",   "LIKE", "IN",   "IS",    "BETWEEN", "WHEN", "THEN",
         "ELSE",  "ESCAPE", "REGEXP", "RLIKE", "XOR",  "GLOB", "MATCH", "DIV",     "MOD"};
+    // A parameter written in the text (?, ?N, :name, $name) takes its number from those before
+    // it: numbered ones added here could share it.
+    for (size_t m = 0; m < sig_.size(); ++m) {
+      if (IsOp(m, "?") || IsOp(m, ":") ||
+          (Tok(m).kind == Tk::Ident && (Tok(m).at[0] == '$' || Tok(m).at[0] == '?'))) {
+        return;
+      }
+    }
     size_t k = 0;
     int depth = 0;
     for (; k < sig_.size(); ++k) {
