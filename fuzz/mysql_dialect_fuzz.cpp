@@ -41,11 +41,22 @@ std::shared_ptr<sqlite::SqliteConnection> Fresh() {
   return cn;
 }
 
-// SQLite stops reading a text at a NUL, and prepares one statement of several.
-void CheckTakenWhole(sqlite3* db, const std::string& sql) {
+// SQLite stops reading a text at a NUL, and prepares one statement of several. Every literal
+// taken out as a parameter is a parameter of the compiled statement, under its own number.
+void CheckTakenWhole(sqlite3* db, const sqlite::Translation& tr) {
+  const std::string& sql = tr.Sql;
   sqlite3_stmt* st = nullptr;
   const char* tail = nullptr;
   const int rc = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), 0, &st, &tail);
+  for (size_t i = 0; rc == SQLITE_OK && st && i < tr.Literals.size(); ++i) {
+    const int n = static_cast<int>(tr.Variables.size() + i + 1);
+    const char* name = sqlite3_bind_parameter_name(st, n);
+    if (!name || name != "?" + std::to_string(n)) {
+      sqlite3_finalize(st);
+      fuzz::Finding("the literal taken out as parameter " + std::to_string(n) +
+                    " is no parameter of the compiled statement");
+    }
+  }
   sqlite3_finalize(st);
   if (rc != SQLITE_OK || !tail) return;  // refused as a whole: nothing ran
   const size_t used = static_cast<size_t>(tail - sql.data());
@@ -77,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   auto cn = Fresh();
   steps = 0;
-  CheckTakenWhole(cn->Handle(), tr.Sql);
+  CheckTakenWhole(cn->Handle(), tr);
 
   ConnectionPtr connection = cn;
   try {

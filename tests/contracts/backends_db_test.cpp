@@ -316,6 +316,91 @@ TEST_P(Backends, SpeaksTheMysqlDialect) {
             5);
 }
 
+// A statement asked again, with other values or after the table changed, answers for the values
+// and the table as they are now (the SQLite connection keeps statements it compiled).
+TEST_P(Backends, AQueryAskedAgainAnswersForItsValuesAndTheTableAsTheyAreNow) {
+  cn->Execute("CREATE TABLE lumconn_again (id INT PRIMARY KEY, name VARCHAR(10))");
+  cn->Execute("INSERT INTO lumconn_again VALUES (1, 'ana'), (2, 'Luis'), (3, '')");
+  const auto ids = [&](const std::string& where) {
+    std::string out;
+    const std::string sql = "SELECT id FROM lumconn_again WHERE " + where + " ORDER BY id";
+    for (const auto& row : Query(sql).rows) out += Show(row.at(0)) + ";";
+    return out;
+  };
+  struct Case {
+    const char* where;
+    const char* ids;
+  } cases[] = {
+      {"name = 'ana'", "Integer 1;"},
+      {"name = 'luis'", "Integer 2;"},
+      {"name = 'ANA'", "Integer 1;"},
+      {"name = 'nadie'", ""},
+      {"name IN ('ana', 'LUIS')", "Integer 1;Integer 2;"},
+      {"name IN ('luis', 'nadie')", "Integer 2;"},
+      {"name LIKE 'l%'", "Integer 2;"},
+      {"name LIKE 'A%'", "Integer 1;"},
+      {"id = '3'", "Integer 3;"},
+      {"id = '2'", "Integer 2;"},
+      {"name <> ''", "Integer 1;Integer 2;"},
+      {"name = '' OR name = 'ana'", "Integer 1;Integer 3;"},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.where);
+      EXPECT_EQ(ids(c.where), c.ids);
+    }
+  }
+  // The literals of the select list still name their columns.
+  Collector named = Query("SELECT 'x', name FROM lumconn_again WHERE name = 'ana'");
+  ASSERT_EQ(named.columns.size(), 2u);
+  EXPECT_EQ(named.columns[0].Name, "x");
+  EXPECT_EQ(named.columns[1].Name, "name");
+  ASSERT_EQ(named.rows.size(), 1u);
+  EXPECT_EQ(named.rows[0][0], Cell(std::string("x")));
+
+  // A column added: the same query gives it.
+  const std::string all = "SELECT * FROM lumconn_again WHERE name = 'ana'";
+  ASSERT_EQ(Query(all).columns.size(), 2u);
+  cn->Execute("ALTER TABLE lumconn_again ADD COLUMN qty INT");
+  cn->Execute("UPDATE lumconn_again SET qty = 5");
+  Collector wider = Query(all);
+  ASSERT_EQ(wider.columns.size(), 3u);
+  EXPECT_EQ(wider.columns[2].Name, "qty");
+  EXPECT_EQ(wider.columns[2].Type, adInteger);
+  ASSERT_EQ(wider.rows.size(), 1u);
+  EXPECT_EQ(wider.rows[0][2], Cell(int64_t(5)));
+
+  // The table made again with another type: the same query reads it as that type.
+  const std::string one = "SELECT name FROM lumconn_again WHERE id = 1";
+  EXPECT_EQ(Query(one).columns.at(0).Type, adVarWChar);
+  cn->Execute("DROP TABLE lumconn_again");
+  cn->Execute("CREATE TABLE lumconn_again (id INT PRIMARY KEY, name DATE)");
+  cn->Execute("INSERT INTO lumconn_again VALUES (1, '2024-02-29')");
+  Collector dated = Query(one);
+  EXPECT_EQ(dated.columns.at(0).Type, adDBDate);
+  ASSERT_EQ(dated.rows.size(), 1u);
+  EXPECT_EQ(dated.rows[0][0], Cell(Date::FromParts(2024, 2, 29)));
+  cn->Execute("DROP TABLE lumconn_again");
+  EXPECT_NE(FailureOf(one), 0);
+}
+
+// Many different statements in turn, then the first ones again: each still gives its own rows.
+TEST_P(Backends, ManyDifferentStatementsEachKeepTheirOwnAnswer) {
+  cn->Execute("CREATE TABLE lumconn_many (id INT PRIMARY KEY, v INT)");
+  std::string values;
+  for (int i = 0; i < 200; ++i)
+    values += (i ? ", (" : "(") + std::to_string(i) + ", " + std::to_string(i * 7) + ")";
+  cn->Execute("INSERT INTO lumconn_many VALUES " + values);
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 200; ++i) {
+      SCOPED_TRACE(i);
+      // A text of its own per i: a number is not taken as a parameter.
+      EXPECT_EQ(Scalar("SELECT v FROM lumconn_many WHERE id = " + std::to_string(i)),
+                Cell(int64_t(i * 7)));
+    }
+  }
+}
+
 TEST_P(Backends, ServerVariablesAreRememberedPerConnection) {
   cn->Execute("CREATE TABLE lumconn_t (IdxST INT, IndexC INT)");
   cn->Execute("INSERT INTO lumconn_t VALUES (10, 1)");

@@ -139,6 +139,59 @@ TEST(TranslateMysql, NumbersVariablesOncePerNameIgnoringCase) {
   EXPECT_TRUE(t.Assigned.empty());
 }
 
+// The text literals of a SELECT's WHERE that stand as operands become parameters after the
+// variables; a literal that names a column, ends the WHERE or follows COLLATE stays as written.
+TEST(TranslateMysql, TakesTheWheresTextLiteralsAsParameters) {
+  struct Case {
+    std::string in, out;
+    std::vector<std::string> literals;
+  } cases[] = {
+      {"SELECT * FROM campos WHERE IdForm = 'F1' ORDER BY IndexC",
+       "SELECT * FROM campos WHERE IdForm = ?1 ORDER BY IndexC",
+       {"F1"}},
+      {"SELECT a FROM t WHERE x = @v AND y <> '' AND z LIKE 'it\\'s%'",
+       "SELECT a FROM t WHERE x = ?1 AND y <> ?2 AND z LIKE ?3",
+       {"", "it's%"}},
+      {"SELECT 'a', b FROM t WHERE c IN ('x', \"y\") OR d = N'z'",
+       "SELECT 'a' AS \"a\", b FROM t WHERE c IN (?1, ?2) OR d = ?3",
+       {"x", "y", "z"}},
+      {"SELECT a FROM t WHERE b = (SELECT MAX(c) FROM u WHERE d = 'k')",
+       "SELECT a FROM t WHERE b = (SELECT MAX(c) FROM u WHERE d = ?1)",
+       {"k"}},
+      {"SELECT a FROM (SELECT 'v' AS a FROM u WHERE d = 'k') s WHERE a = 'v'",
+       "SELECT a FROM (SELECT 'v' AS a FROM u WHERE d = 'k') s WHERE a = ?1",
+       {"v"}},
+      {"SELECT a FROM t WHERE b = 'x' GROUP BY a HAVING MAX(c) = 'y'",
+       "SELECT a FROM t WHERE b = ?1 GROUP BY a HAVING MAX(c) = 'y'",
+       {"x"}},
+      {"SELECT a FROM t WHERE b = 'x' UNION SELECT 'z' FROM u WHERE c = 'w'",
+       "SELECT a FROM t WHERE b = ?1 UNION SELECT 'z' FROM u WHERE c = 'w'",
+       {"x"}},
+      {"SELECT a FROM t WHERE b = 'x' COLLATE utf8mb4_bin AND c = 'p' 'q'",
+       "SELECT a FROM t WHERE b = ?1 COLLATE BINARY AND c = 'p' 'q'",
+       {"x"}},
+      {"SELECT a FROM t WHERE b = 'a\\0b' AND c = X'41'",
+       "SELECT a FROM t WHERE b = (CAST(X'610062' AS TEXT)) AND c = X'41'",
+       {}},
+      {"SELECT a FROM t WHERE b COLLATE 'utf8mb4_bin' = 'x'",
+       "SELECT a FROM t WHERE b COLLATE BINARY = ?1",
+       {"x"}},
+      {"UPDATE t SET a = 'x' WHERE b = 'y'", "UPDATE t SET a = 'x' WHERE b = 'y'", {}},
+      {"SELECT a FROM t WHERE b = ? AND c = 'x'", "SELECT a FROM t WHERE b = ? AND c = 'x'", {}},
+      {"SELECT a FROM t WHERE b = :p AND c = 'x'", "SELECT a FROM t WHERE b = :p AND c = 'x'", {}},
+      {"SELECT a FROM t WHERE b = $p AND c = 'x'", "SELECT a FROM t WHERE b = $p AND c = 'x'", {}},
+      {"SELECT a FROM t ORDER BY 'x'", "SELECT a FROM t ORDER BY 'x'", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    const Translation t = TranslateMysql(c.in);
+    EXPECT_EQ(t.Sql, c.out);
+    EXPECT_EQ(t.Literals, c.literals);
+  }
+  EXPECT_EQ(TranslateMysql("SELECT a FROM t WHERE x = @v AND y = 'q'").Variables,
+            (std::vector<std::string>{"v"}));
+}
+
 TEST(TranslateMysql, SetBecomesASelectOfTheValues) {
   const Translation t = TranslateMysql("SET @StBD = -1, @b := CONCAT('a', @StBD)");
   EXPECT_EQ(t.Sql, "SELECT -1, CONCAT('a', ?1)");

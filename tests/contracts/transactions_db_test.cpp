@@ -152,6 +152,42 @@ TEST_P(Transactions, ACommitThatCannotTakeItsLockSavesNothing) {
   EXPECT_EQ(Rows(), "1=a 2=new ");
 }
 
+// A read that ended, whole or broken off by its reader, holds no lock: another user commits
+// without waiting, and the same read asked again gives every row.
+TEST_P(Transactions, AReadThatEndedHoldsNoLock) {
+  cn->Execute("INSERT INTO lum_tx VALUES (2, 'b'), (3, 'c')");
+  // Stops reading at the first row, as a recordset does when a value does not fit.
+  struct StopAtFirstRow : RowSink {
+    void Columns(std::vector<ColumnInfo>) override {}
+    void BeginRow() override { throw Failure(err::TypeMismatch, "stop"); }
+    void Null() override {}
+    void Integer(int64_t) override {}
+    void Real(double) override {}
+    void Text(std::string_view) override {}
+    void DateTime(Date) override {}
+    void Boolean(bool) override {}
+    void EndRow() override {}
+  };
+  const std::string read = "SELECT id, v FROM lum_tx WHERE v <> 'z' ORDER BY id";
+  ConnectionPtr reader = Other("");
+  cEntornoDatos writer(Other(ShortWait()));
+  Collection<std::string> script;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    StopAtFirstRow stop;
+    EXPECT_EQ(FailureOf([&] { reader->Query(read, stop); }), err::TypeMismatch);
+    script.Clear();
+    script.Add("UPDATE lum_tx SET v = '" + std::string(round ? "y" : "x") + "' WHERE id = 1");
+    EXPECT_EQ(writer.EjecutarTransaccion(script), 1);
+    Recordset whole;
+    whole.Open(read, reader);
+    EXPECT_EQ(whole.RecordCount(), 3);
+    EXPECT_EQ(writer.EjecutarTransaccion(script), 1);
+  }
+  EXPECT_FALSE(reader->InTransaction());
+  EXPECT_EQ(Rows(), "1=y 2=b 3=c ");
+}
+
 LUM_BACKEND_SUITE(Transactions);
 
 }  // namespace

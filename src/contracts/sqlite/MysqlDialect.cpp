@@ -127,7 +127,10 @@ class Translator {
     }
     if (IsIdent(0, "CREATE")) CreateTable();
     if (IsIdent(0, "ALTER") && IsIdent(1, "TABLE")) AlterTable();
-    if (IsIdent(0, "SELECT")) SelectHints(r);
+    if (IsIdent(0, "SELECT")) {
+      SelectHints(r);
+      LiftLiterals(r);
+    }
     r.Sql = Join(0, tokens_.size(), sql_.data(), sql_.data() + sql_.size());
     return r;
   }
@@ -503,6 +506,52 @@ class Translator {
       NameAsWritten(itemStart, k);
       if (atEnd) return;
       itemStart = k + 1;
+    }
+  }
+
+  // The text literals of the WHERE of a SELECT become parameters: the text of the statement is
+  // then the same for every value, and a compiled statement kept by the connection serves them
+  // all. A bound text compares, converts and collates as the same literal would (neither has an
+  // affinity or a collation of its own). Only literals that stand as an operand are taken: after
+  // an operator, "(" or ",", or after a word that takes an operand; never one next to another
+  // literal, after COLLATE, or holding a NUL byte; and nothing after the WHERE ends (GROUP BY,
+  // ORDER BY, a UNION's select list...), where a literal may name a column.
+  void LiftLiterals(Translation& r) {
+    const std::initializer_list<std::string_view> kEnd = {"GROUP", "ORDER",  "LIMIT",     "HAVING",
+                                                          "UNION", "EXCEPT", "INTERSECT", "WINDOW",
+                                                          "INTO",  "FOR",    "LOCK"};
+    const std::initializer_list<std::string_view> kTakesOperand = {
+        "WHERE", "AND",    "OR",     "NOT",   "LIKE", "IN",   "IS",    "BETWEEN", "WHEN", "THEN",
+        "ELSE",  "ESCAPE", "REGEXP", "RLIKE", "XOR",  "GLOB", "MATCH", "DIV",     "MOD"};
+    // A parameter written in the text (?, ?N, :name, $name) takes its number from those before
+    // it: numbered ones added here could share it.
+    for (size_t m = 0; m < sig_.size(); ++m) {
+      if (IsOp(m, "?") || IsOp(m, ":") ||
+          (Tok(m).kind == Tk::Ident && (Tok(m).at[0] == '$' || Tok(m).at[0] == '?'))) {
+        return;
+      }
+    }
+    size_t k = 0;
+    int depth = 0;
+    for (; k < sig_.size(); ++k) {
+      if (IsOp(k, "(")) ++depth;
+      if (IsOp(k, ")")) --depth;
+      if (depth == 0 && IsIdent(k, "WHERE")) break;
+    }
+    for (++k; k < sig_.size(); ++k) {
+      if (IsOp(k, "(")) ++depth;
+      if (IsOp(k, ")")) --depth;
+      if (depth == 0 && IsAnyIdent(k, kEnd)) return;
+      const Token& t = Tok(k);
+      if (t.kind != Tk::String) continue;
+      const Token& before = Tok(k - 1);
+      const bool operand = before.kind == Tk::Op ? before.text() != "." && before.text() != ")"
+                                                 : IsAnyIdent(k - 1, kTakesOperand);
+      if (!operand || (k + 1 < sig_.size() && Tok(k + 1).kind == Tk::String)) continue;
+      std::string value = db::TokenValue(t);
+      if (value.find('\0') != std::string::npos) continue;
+      r.Literals.push_back(std::move(value));
+      Own(sig_[k], "?" + std::to_string(r.Variables.size() + r.Literals.size()));
     }
   }
 

@@ -14,6 +14,8 @@
 //   or VARCHAR(n) column gets a CHECK that refuses a text of more than n characters, as MySQL
 //   refuses it ("Data too long for column 'name'").
 //   SET @a = expr[, @b = expr]: becomes "SELECT expr, ..." whose values the connection stores.
+//   SELECT ... WHERE x = 'a': the text literals of the WHERE (where they cannot name a column)
+//   become ?N bound by the connection, so that one compiled statement serves every value.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,8 @@ namespace lum::sqlite {
 struct Translation {
   std::string Sql;                     // SQLite text; empty when there is nothing to run
   std::vector<std::string> Variables;  // ?1 binds Variables[0] ... (names case-folded)
+  // Text literals taken out of a SELECT's WHERE: ?(Variables.size() + 1) binds Literals[0] ...
+  std::vector<std::string> Literals;
   std::vector<std::string> Assigned;   // SET @...: the variables the SELECT's columns go to
   // For a SELECT: the ADO type of select-list items that are NOW() (135) or CURDATE() (133);
   // 0 elsewhere. Shorter than the column list when the rest is unknown.

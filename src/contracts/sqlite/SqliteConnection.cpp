@@ -190,15 +190,29 @@ SqliteConnection::~SqliteConnection() { Close(); }
 void SqliteConnection::Close() {
   if (!db_) return;
   variables_.clear();
+  keptBySql_.clear();
+  for (Kept& k : kept_) sqlite3_finalize(k.st);
+  kept_.clear();
   sqlite3_close_v2(db_);
   db_ = nullptr;
 }
 
-sqlite3_stmt* SqliteConnection::Prepare(const Translation& tr) {
+SqliteConnection::Lease::~Lease() {
+  if (!st_) return;
+  if (kept_) {
+    sqlite3_reset(st_);
+    sqlite3_clear_bindings(st_);
+    kept_->busy = false;
+  } else {
+    sqlite3_finalize(st_);
+  }
+}
+
+sqlite3_stmt* SqliteConnection::Compile(const Translation& tr) {
   sqlite3_stmt* st = nullptr;
   const char* tail = nullptr;
-  if (sqlite3_prepare_v3(db_, tr.Sql.data(), static_cast<int>(tr.Sql.size()), 0, &st, &tail) !=
-      SQLITE_OK) {
+  if (sqlite3_prepare_v3(db_, tr.Sql.data(), static_cast<int>(tr.Sql.size()),
+                         SQLITE_PREPARE_PERSISTENT, &st, &tail) != SQLITE_OK) {
     Fail(db_);
   }
   // SQLite compiles the first statement of a text and stops at a NUL byte: whatever it left
@@ -210,12 +224,59 @@ sqlite3_stmt* SqliteConnection::Prepare(const Translation& tr) {
     sqlite3_finalize(st);
     Raise(err::ProviderError, "The statement was not read whole; nothing was run");
   }
+  return st;
+}
+
+SqliteConnection::Lease SqliteConnection::Prepare(const Translation& tr) {
+  Lease lease;
+  auto found = keptBySql_.find(tr.Sql);
+  if (found != keptBySql_.end() && !found->second->busy) {
+    kept_.splice(kept_.begin(), kept_, found->second);
+    Kept& k = kept_.front();
+    k.busy = true;
+    lease = Lease(k.st, &k);
+  } else {
+    sqlite3_stmt* st = Compile(tr);
+    if (!st) return lease;
+    if (found != keptBySql_.end()) {
+      lease = Lease(st, nullptr);  // the kept one is in use further up: this one is not kept
+    } else {
+      if (kept_.size() >= kKeptStatements) {
+        // The least recently used one that is not in use goes.
+        for (auto it = std::prev(kept_.end());; --it) {
+          if (!it->busy) {
+            keptBySql_.erase(it->sql);
+            sqlite3_finalize(it->st);
+            kept_.erase(it);
+            break;
+          }
+          if (it == kept_.begin()) break;
+        }
+      }
+      if (kept_.size() >= kKeptStatements) {
+        lease = Lease(st, nullptr);
+      } else {
+        kept_.push_front(Kept{tr.Sql, st, true, {}});
+        keptBySql_.emplace(kept_.front().sql, kept_.begin());
+        lease = Lease(st, &kept_.front());
+      }
+    }
+  }
+  sqlite3_stmt* st = lease.get();
   // Unset variables stay unbound, which reads as Null.
-  for (size_t i = 0; st && i < tr.Variables.size(); ++i) {
+  for (size_t i = 0; i < tr.Variables.size(); ++i) {
     auto it = variables_.find(tr.Variables[i]);
     if (it != variables_.end()) sqlite3_bind_value(st, int(i + 1), it->second.get());
   }
-  return st;
+  const int first = int(tr.Variables.size()) + 1;
+  for (size_t i = 0; i < tr.Literals.size(); ++i) {
+    const std::string& v = tr.Literals[i];
+    if (sqlite3_bind_text(st, first + int(i), v.data(), int(v.size()), SQLITE_STATIC) !=
+        SQLITE_OK) {
+      Fail(db_);
+    }
+  }
+  return lease;
 }
 
 int64_t SqliteConnection::Execute(std::string_view sql) {
@@ -223,7 +284,7 @@ int64_t SqliteConnection::Execute(std::string_view sql) {
   if (InTransaction()) db::RefuseNestedBegin(db::KindOfStatement(sql));
   Translation tr = TranslateMysql(sql);
   if (tr.NoOp || tr.Sql.empty()) return 0;
-  Statement st(Prepare(tr));
+  Lease st = Prepare(tr);
   if (!st) return 0;
   if (!tr.Assigned.empty()) {
     const int rc = sqlite3_step(st.get());
@@ -251,96 +312,126 @@ void SqliteConnection::Query(std::string_view sql, RowSink& sink) {
     sink.Columns({});
     return;
   }
-  Statement st(Prepare(tr));
-  if (!st) {
+  Lease lease = Prepare(tr);
+  if (!lease) {
     sink.Columns({});
     return;
   }
+  sqlite3_stmt* s = lease.get();
+  // The first step first: a statement SQLite compiles again after a change of the schema does so
+  // here, and only then do its columns say what they are now.
+  int rc = sqlite3_step(s);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail(db_);
 
-  const int n = sqlite3_column_count(st.get());
-  std::vector<Column> cols(static_cast<size_t>(n));
-  std::vector<ColumnInfo> infos(static_cast<size_t>(n));
-  size_t unknown = 0;
-  for (int i = 0; i < n; ++i) {
-    Column& c = cols[size_t(i)];
-    if (const char* decl = sqlite3_column_decltype(st.get(), i)) {
-      c.type = db::TypeFromDeclaration(decl);
-    } else if (size_t(i) < tr.ColumnTypes.size() && tr.ColumnTypes[size_t(i)] != 0) {
-      const int hint = tr.ColumnTypes[size_t(i)];
-      c.type = db::TypeFromDeclaration(hint == adDBDate   ? "DATE"
+  Shape fresh;
+  Shape& shape = lease.shape() ? *lease.shape() : fresh;
+  const int reprepared = sqlite3_stmt_status(s, SQLITE_STMTSTATUS_REPREPARE, 0);
+  const int n = sqlite3_column_count(s);
+  if (shape.reprepared != reprepared || shape.types.size() != size_t(n)) {
+    shape = Shape{};
+    shape.reprepared = reprepared;
+    shape.types.resize(size_t(n));
+    shape.known.resize(size_t(n));
+    shape.infos.resize(size_t(n));
+    for (int i = 0; i < n; ++i) {
+      db::ColumnType& type = shape.types[size_t(i)];
+      if (const char* decl = sqlite3_column_decltype(s, i)) {
+        type = db::TypeFromDeclaration(decl);
+      } else if (size_t(i) < tr.ColumnTypes.size() && tr.ColumnTypes[size_t(i)] != 0) {
+        const int hint = tr.ColumnTypes[size_t(i)];
+        type = db::TypeFromDeclaration(hint == adDBDate   ? "DATE"
                                        : hint == adDBTime ? "TIME"
                                                           : "DATETIME");
+      }
+      shape.known[size_t(i)] = type.Type != 0;
+      if (!shape.known[size_t(i)]) ++shape.unknown;
+      // Nullability and keys, when the column comes straight from a table.
+      int notNull = 0, primaryKey = 0;
+      const char* table = sqlite3_column_table_name(s, i);
+      const char* origin = sqlite3_column_origin_name(s, i);
+      if (table && origin) {
+        sqlite3_table_column_metadata(db_, sqlite3_column_database_name(s, i), table, origin,
+                                      nullptr, nullptr, &notNull, &primaryKey, nullptr);
+      }
+      shape.infos[size_t(i)].Name = sqlite3_column_name(s, i);
+      // A key is never Null, as in MySQL (SQLite itself would allow it on a non-integer key).
+      shape.infos[size_t(i)].Attributes = (notNull || primaryKey ? 0 : 1) | (primaryKey ? 2 : 0);
     }
-    c.known = c.type.Type != 0;
-    if (!c.known) ++unknown;
-    // Nullability and keys, when the column comes straight from a table.
-    int notNull = 0, primaryKey = 0;
-    const char* table = sqlite3_column_table_name(st.get(), i);
-    const char* origin = sqlite3_column_origin_name(st.get(), i);
-    if (table && origin) {
-      sqlite3_table_column_metadata(db_, sqlite3_column_database_name(st.get(), i), table, origin,
-                                    nullptr, nullptr, &notNull, &primaryKey, nullptr);
+    if (shape.unknown == 0) {
+      shape.described.reserve(size_t(n));
+      for (int i = 0; i < n; ++i) {
+        const int flags = shape.infos[size_t(i)].Attributes;
+        shape.described.push_back(db::MakeColumn(shape.infos[size_t(i)].Name,
+                                                 shape.types[size_t(i)], flags & 1, flags & 2));
+      }
     }
-    infos[size_t(i)].Name = sqlite3_column_name(st.get(), i);
-    // A key is never Null, as in MySQL (SQLite itself would allow it on a non-integer key).
-    infos[size_t(i)].Attributes = (notNull || primaryKey ? 0 : 1) | (primaryKey ? 2 : 0);
   }
 
-  auto describe = [&] {
+  const bool rounded = sink.TakesRoundedDecimals();
+  if (shape.unknown == 0) {
+    sink.Columns(shape.described);
+  } else {
+    std::vector<Column> cols(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) cols[size_t(i)] = {shape.types[size_t(i)], shape.known[size_t(i)]};
+    size_t unknown = shape.unknown;
+    // Rows read before every column's type is known are kept and handed over afterwards.
+    struct KeptRow {
+      std::vector<StoredValue> values;
+    };
+    std::vector<KeptRow> keptRows;
+    while (unknown > 0 && rc == SQLITE_ROW) {
+      KeptRow row;
+      row.values.reserve(size_t(n));
+      for (int i = 0; i < n; ++i) {
+        Column& c = cols[size_t(i)];
+        const int storage = sqlite3_column_type(s, i);
+        if (!c.known && storage != SQLITE_NULL) {
+          c.type = TypeFromStorage(storage, sqlite3_column_int64(s, i));
+          c.known = true;
+          --unknown;
+        }
+        row.values.emplace_back(sqlite3_value_dup(sqlite3_column_value(s, i)));
+      }
+      keptRows.push_back(std::move(row));
+      rc = sqlite3_step(s);
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail(db_);
     std::vector<ColumnInfo> out;
     out.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
       Column& c = cols[size_t(i)];
       if (!c.known) c.type = TypeFromStorage(SQLITE_TEXT, 0);
-      const int flags = infos[size_t(i)].Attributes;
-      out.push_back(db::MakeColumn(std::move(infos[size_t(i)].Name), c.type, flags & 1, flags & 2));
+      const int flags = shape.infos[size_t(i)].Attributes;
+      out.push_back(db::MakeColumn(shape.infos[size_t(i)].Name, c.type, flags & 1, flags & 2));
     }
     sink.Columns(std::move(out));
-  };
-
-  // Rows read before every column's type is known are kept and handed over afterwards.
-  struct KeptRow {
-    std::vector<StoredValue> values;
-  };
-  std::vector<KeptRow> kept;
-  int rc;
-  while (unknown > 0 && (rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-    KeptRow row;
-    row.values.reserve(size_t(n));
-    for (int i = 0; i < n; ++i) {
-      Column& c = cols[size_t(i)];
-      const int storage = sqlite3_column_type(st.get(), i);
-      if (!c.known && storage != SQLITE_NULL) {
-        c.type = TypeFromStorage(storage, sqlite3_column_int64(st.get(), i));
-        c.known = true;
-        --unknown;
-      }
-      row.values.emplace_back(sqlite3_value_dup(sqlite3_column_value(st.get(), i)));
+    for (const KeptRow& row : keptRows) {
+      sink.BeginRow();
+      for (int i = 0; i < n; ++i)
+        Emit(sink, cols[size_t(i)].type, ValueSource{row.values[size_t(i)].get()}, rounded);
+      sink.EndRow();
     }
-    kept.push_back(std::move(row));
+    if (rc == SQLITE_DONE) return;
+    std::vector<db::ColumnType> types;
+    types.reserve(size_t(n));
+    for (const Column& c : cols) types.push_back(c.type);
+    EmitRows(sink, s, types, rc, rounded);
+    return;
   }
-  if (unknown > 0 && rc != SQLITE_DONE) Fail(db_);
-  const bool finished = unknown > 0;  // the loop above read every row
-  describe();
-  const bool rounded = sink.TakesRoundedDecimals();
-  for (const KeptRow& row : kept) {
-    sink.BeginRow();
-    for (int i = 0; i < n; ++i)
-      Emit(sink, cols[size_t(i)].type, ValueSource{row.values[size_t(i)].get()}, rounded);
-    sink.EndRow();
-  }
-  if (finished) return;
-  std::vector<db::ColumnType> types;
-  types.reserve(size_t(n));
-  for (const Column& c : cols) types.push_back(c.type);
-  sqlite3_stmt* s = st.get();
-  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+  EmitRows(sink, s, shape.types, rc, rounded);
+}
+
+void SqliteConnection::EmitRows(RowSink& sink, sqlite3_stmt* s,
+                                const std::vector<db::ColumnType>& types, int rc, bool rounded) {
+  const size_t n = types.size();
+  while (rc == SQLITE_ROW) {
     sink.BeginRow();
     // The statement's own value objects: one call per value instead of one per access (the
     // connection is used by one thread only).
-    for (int i = 0; i < n; ++i)
-      Emit(sink, types[size_t(i)], ValueSource{sqlite3_column_value(s, i)}, rounded);
+    for (size_t i = 0; i < n; ++i)
+      Emit(sink, types[i], ValueSource{sqlite3_column_value(s, int(i))}, rounded);
     sink.EndRow();
+    rc = sqlite3_step(s);
   }
   if (rc != SQLITE_DONE) Fail(db_);
 }

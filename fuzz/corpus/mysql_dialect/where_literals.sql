@@ -1,0 +1,1 @@
+SELECT id FROM t WHERE nombre = 'uno' AND (fecha <> '' OR nombre IN ('x', N'y')) ORDER BY 'a'
