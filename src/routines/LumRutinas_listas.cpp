@@ -23,12 +23,18 @@ const char* const kDefaultDefinition = "Campo1 TEXTO; Campo2 Texto";
 // The column type of a type word; the words are recognised in capitals only.
 void AppendColumn(Recordset& rs, const std::string& name, const std::string& word) {
   switch (TypeWordKind(word)) {
-    case TextKind::Number: return rs.Fields().Append(name, adDouble);
-    case TextKind::Boolean: return rs.Fields().Append(name, adBoolean);
-    case TextKind::Date: return rs.Fields().Append(name, adDate);
-    case TextKind::Time: return rs.Fields().Append(name, adDBTime);
-    case TextKind::DateTime: return rs.Fields().Append(name, adDBTimeStamp);
-    case TextKind::Text: break;
+    case TextKind::Number:
+      return rs.Fields().Append(name, adDouble);
+    case TextKind::Boolean:
+      return rs.Fields().Append(name, adBoolean);
+    case TextKind::Date:
+      return rs.Fields().Append(name, adDate);
+    case TextKind::Time:
+      return rs.Fields().Append(name, adDBTime);
+    case TextKind::DateTime:
+      return rs.Fields().Append(name, adDBTimeStamp);
+    case TextKind::Text:
+      break;
   }
   rs.Fields().Append(name, adVarChar, 100);
 }

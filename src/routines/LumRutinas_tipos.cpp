@@ -14,12 +14,16 @@ cTipoD LumRutinas::MyTipo(const std::string& TypeString) {
   const std::string name = Upper(TypeString);
   if (const TypeWord* word = FindTypeWord(name)) {
     switch (word->kind) {
-      case TextKind::Text: return word->multiline ? cTipoD::TextoML : cTipoD::TextoSL;
-      case TextKind::Number: return cTipoD::Numero;
+      case TextKind::Text:
+        return word->multiline ? cTipoD::TextoML : cTipoD::TextoSL;
+      case TextKind::Number:
+        return cTipoD::Numero;
       case TextKind::Date:
       case TextKind::Time:
-      case TextKind::DateTime: return cTipoD::Fecha;  // the time words name Fecha too
-      case TextKind::Boolean: return cTipoD::Logico;
+      case TextKind::DateTime:
+        return cTipoD::Fecha;  // the time words name Fecha too
+      case TextKind::Boolean:
+        return cTipoD::Logico;
     }
   }
   // The kind numbers match by value, so " 6 " or "6.0" name Logico.

@@ -80,9 +80,8 @@ void cSeccion::NuevoRegistro(std::string& StrTabla) {
     if (!DeLaTabla(*f, StrTabla)) continue;
     const Variant inicio =
         EqualsNoCase(f->FormaGenerar, "RECORDAR") ? f->ValorRecordar : Variant(f->ValorPred);
-    const TypeWord* tipo = FindTypeWord(f->Tipo(), [](std::string_view a, std::string_view b) {
-      return EqualsNoCase(a, b);
-    });
+    const TypeWord* tipo = FindTypeWord(
+        f->Tipo(), [](std::string_view a, std::string_view b) { return EqualsNoCase(a, b); });
     if (tipo && tipo->kind == TextKind::Boolean) {
       Empezar(*f, Variant(!f->ValorPred.empty() && !inicio.IsNull() && logico::DiceVerdadero(inicio)));
     } else {

@@ -436,8 +436,8 @@ TEST_P(Backends, DateFunctionsGiveDates) {
 // of the range.
 TEST_P(Backends, SqliteClockFunctionsGiveTheFixedClockExactly) {
   if (Backend() != "sqlite") GTEST_SKIP() << "the server keeps its own clock";
-  for (const Date fixed : {Date::FromParts(987, 10, 2, 1, 2, 3),
-                           Date::FromParts(2024, 2, 29, 23, 59, 58)}) {
+  for (const Date fixed :
+       {Date::FromParts(987, 10, 2, 1, 2, 3), Date::FromParts(2024, 2, 29, 23, 59, 58)}) {
     const CivilDateTime p = fixed.Parts();
     SCOPED_TRACE(p.year);
     Clock::Fix(fixed);

@@ -19,10 +19,10 @@ struct TypeWord {
 };
 
 inline constexpr TypeWord kTypeWords[] = {
-    {"TEXTO", TextKind::Text},          {"TEXTOSL", TextKind::Text},
-    {"TEXTOML", TextKind::Text, true},  {"NUMERO", TextKind::Number},
-    {"FECHA", TextKind::Date},          {"HORA", TextKind::Time},
-    {"FECHAHORA", TextKind::DateTime},  {"LOGICO", TextKind::Boolean},
+    {"TEXTO", TextKind::Text},         {"TEXTOSL", TextKind::Text},
+    {"TEXTOML", TextKind::Text, true}, {"NUMERO", TextKind::Number},
+    {"FECHA", TextKind::Date},         {"HORA", TextKind::Time},
+    {"FECHAHORA", TextKind::DateTime}, {"LOGICO", TextKind::Boolean},
 };
 
 namespace type_words_detail {
@@ -42,8 +42,7 @@ constexpr const TypeWord* Find(std::string_view word, Equal& equal, std::index_s
 // entry's word; nullptr when no word of the table compares equal.
 template <class Equal>
 constexpr const TypeWord* FindTypeWord(std::string_view word, Equal equal) {
-  return type_words_detail::Find(word, equal,
-                                 std::make_index_sequence<std::size(kTypeWords)>());
+  return type_words_detail::Find(word, equal, std::make_index_sequence<std::size(kTypeWords)>());
 }
 
 // The entry of `word` compared exactly (the words are capitals), or nullptr.
