@@ -1,5 +1,6 @@
 #include "lumapp/base/Format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -86,13 +87,33 @@ NumberPattern ParsePattern(std::string_view p) {
 }
 
 // The digits of |value| rounded half away from zero to `decimals` places: integer and fraction.
+// The value is first taken to fifteen significant digits, as a person reads it: 64.094999999999985
+// (what 64.095 becomes through arithmetic) shows as 64.10, and the digits a double holds past
+// the fifteenth are not shown as if they were data.
 void RoundedDigits(double value, int decimals, std::string& integer, std::string& fraction) {
-  char buf[512];
-  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed);
-  std::string digits(buf, r.ptr);
-  const size_t point = digits.find('.');
-  integer = digits.substr(0, point);
-  fraction = point == std::string::npos ? std::string() : digits.substr(point + 1);
+  char buf[64];
+  const auto r =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
+  // buf holds d.dddddddddddddde±x: fifteen digits and the power of ten of the first one.
+  const std::string_view text(buf, static_cast<size_t>(r.ptr - buf));
+  const size_t e = text.find('e');
+  std::string digits;
+  digits += text[0];
+  digits.append(text.substr(2, e - 2));
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  int power = 0;
+  const char* at = text.data() + e + 1;
+  if (*at == '+') ++at;
+  std::from_chars(at, text.data() + text.size(), power);
+  if (power >= 0) {
+    const size_t whole = static_cast<size_t>(power) + 1;
+    integer = digits.substr(0, std::min(whole, digits.size()));
+    integer.append(whole - integer.size(), '0');
+    fraction = digits.size() > whole ? digits.substr(whole) : std::string();
+  } else {
+    integer = "0";
+    fraction = std::string(static_cast<size_t>(-power - 1), '0') + digits;
+  }
   if (static_cast<int>(fraction.size()) > decimals) {
     const bool up = fraction[static_cast<size_t>(decimals)] >= '5';
     fraction.resize(static_cast<size_t>(decimals));

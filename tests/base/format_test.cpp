@@ -68,6 +68,28 @@ TEST(Format, NumbersTypedReadAndShownByPatternAndRegion) {
   }
 }
 
+// A value is shown by its first fifteen significant digits: what arithmetic leaves past them is
+// binary noise, not data.
+TEST(Format, NumbersAreShownByTheirFifteenSignificantDigits) {
+  struct {
+    double value;
+    const char* pattern;
+    const char* shown;
+  } cases[] = {
+      {64.094999999999985, "#,##0.00", "64.10"},  // 64.095 after arithmetic
+      {0.1 + 0.2, "0.0#", "0.3"},
+      {1.005 * 1000, "0", "1005"},
+      {4.3773552362247148e18, "Standard", "4,377,355,236,224,710,000.00"},
+      {1e15, "Standard", "1,000,000,000,000,000.00"},
+      {0.000123456789012345678, "0.000000000000000000000", "0.000123456789012346000"},
+      {-2.675, "0.00", "-2.68"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(FormatNumber(c.value, c.pattern, En()), c.shown);
+  }
+}
+
 TEST(Format, NumberTextsThatDoNotReadWholeAreRefused) {
   const char* es[] = {"1.5.5", "1,2,3", "3002X", "1.5", "12.34,5", "1.2345", ",",  "",  "-",
                       "1e",    "1e999", "--1",   "1 5", "1,5,",  "1..5",  ".5",  "1.000.00"};
