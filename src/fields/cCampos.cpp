@@ -31,7 +31,10 @@ TablasPrmt& Required(const TablasPrmtPtr& p) {
 }
 }  // namespace
 
-cCampos::cCampos() : rsg(std::make_shared<Recordset>()), Tbls(std::make_shared<TablasPrmt>()) {
+cCampos::cCampos()
+    : rsg(std::make_shared<Recordset>()),
+      Tbls(std::make_shared<TablasPrmt>()),
+      impl_(std::make_unique<Impl>()) {
   lum::Fields& f = rsg->Fields();
   f.Append("IndexC", adInteger, 0, adFldUnspecified);
   f.Append("Tabla", adVarChar, 30, adFldUnspecified);
@@ -45,6 +48,8 @@ cCampos::cCampos() : rsg(std::make_shared<Recordset>()), Tbls(std::make_shared<T
 
 cCampos::~cCampos() = default;
 
+void cCampos::IdForm(const std::string& value) { impl_->idForm = value; }
+
 namespace {
 constexpr std::array<std::string_view, 6> kColumnasMapa = {"IndexC", "Tabla", "NomCampo",
                                                            "Campo",  "Tipo",  "Origen"};
@@ -54,18 +59,19 @@ constexpr std::array<std::string_view, 6> kColumnasMapa = {"IndexC", "Tabla", "N
 // change while it is open).
 Field& cCampos::Columna(size_t k) {
   Recordset& rs = Required(rsg);
-  if (rsg != rsgVisto_) {
-    rsgVisto_ = rsg;
+  if (rsg != impl_->rsgVisto) {
+    impl_->rsgVisto = rsg;
     for (size_t i = 0; i < kColumnasMapa.size(); ++i)
-      colRsg_[i] = rs.Fields().IndexOf(kColumnasMapa[i]);
+      impl_->colRsg[i] = rs.Fields().IndexOf(kColumnasMapa[i]);
   }
   // A map without the column fails as the lookup by name does (3265).
-  return colRsg_[k] >= 0 ? rs.Fields().Item(colRsg_[k]) : rs.Fields().Item(kColumnasMapa[k]);
+  return impl_->colRsg[k] >= 0 ? rs.Fields().Item(impl_->colRsg[k])
+                               : rs.Fields().Item(kColumnasMapa[k]);
 }
 
 LumRutinas& cCampos::Rutinas() {
-  if (!rutinas_) rutinas_ = std::make_shared<LumRutinas>();
-  return *rutinas_;
+  if (!impl_->rutinas) impl_->rutinas = std::make_shared<LumRutinas>();
+  return *impl_->rutinas;
 }
 
 cCampoPtr cCampos::Item(const Variant& vntIndexKey) const {
@@ -95,8 +101,8 @@ void cCampos::RenoveAll(const Variant&) { campos_.Clear(); }
 void cCampos::Add(const cCampoPtr& ID, const std::string& Key) { campos_.Add(ID, Key); }
 
 Variant cCampos::ValorItem(const std::string& Key, const Variant& ValorDef) const {
-  if (!paresVivos_) return ValorDef;
-  const std::string_view* text = pares_->Texto(Key);
+  if (!impl_->paresVivos) return ValorDef;
+  const std::string_view* text = impl_->pares->Texto(Key);
   return text ? Variant(*text) : ValorDef;
 }
 
@@ -112,25 +118,26 @@ constexpr std::array<std::string_view, kClaves> kNombresClave = {
     "b_anchocolumnas", "b_cantcampos", "b_forzarlista", "accionenter"};
 }  // namespace
 
-void cCampos::Pares::Nombres(const std::string& strCfg) {
-  if (strCfg == cfg && !firstOf.empty()) return;
+void ParesConf::Nombres(const std::string& strCfg) {
+  if (strCfg == cfg && !primeraDe.empty()) return;
   cfg = strCfg;
-  firstOf.clear();
-  first.clear();
+  primeraDe.clear();
+  primera.clear();
   distintos = true;
   for (const std::string& name : Split(strCfg, kNot)) {
     const std::string_view trimmed = Trim(name);
-    const auto at = static_cast<int32_t>(firstOf.size());
-    firstOf.push_back(trimmed.empty() ? -1 : first.emplace(FoldCase(trimmed), at).first->second);
-    if (firstOf.back() != at) distintos = false;
+    const auto at = static_cast<int32_t>(primeraDe.size());
+    primeraDe.push_back(trimmed.empty() ? -1
+                                        : primera.emplace(FoldCase(trimmed), at).first->second);
+    if (primeraDe.back() != at) distintos = false;
   }
   for (size_t k = 0; k < kClaves; ++k) {
-    auto it = first.find(std::string(kNombresClave[k]));
-    clave[k] = it == first.end() ? -1 : it->second;
+    auto it = primera.find(std::string(kNombresClave[k]));
+    clave[k] = it == primera.end() ? -1 : it->second;
   }
 }
 
-void cCampos::Pares::Empezar(const std::string& strCmp) {
+void ParesConf::Empezar(const std::string& strCmp) {
   // One copy of the line (the pairs outlive the call after an abort); the pieces are views.
   linea = strCmp;
   partes.clear();
@@ -157,71 +164,70 @@ void cCampos::Pares::Empezar(const std::string& strCmp) {
   for (; i < n; ++i)
     if (p[i] == '\xC2') at(i);
   partes.emplace_back(p + start, n - start);
-  valores.assign(firstOf.size(), std::string_view());
-  presente.assign(firstOf.size(), false);
+  valores.assign(primeraDe.size(), std::string_view());
+  presente.assign(primeraDe.size(), false);
 }
 
-void cCampos::Pares::Agregar(size_t i) {
-  if (i >= firstOf.size()) Raise(err::SubscriptOutOfRange);
-  const int32_t at = firstOf[i];
+void ParesConf::Agregar(size_t i) {
+  if (i >= primeraDe.size()) Raise(err::SubscriptOutOfRange);
+  const int32_t at = primeraDe[i];
   if (at < 0) return;
   if (presente[static_cast<size_t>(at)]) Raise(err::KeyExists);
   valores[static_cast<size_t>(at)] = Trim(partes[i]);
   presente[static_cast<size_t>(at)] = true;
 }
 
-void cCampos::Pares::AgregarTodos() {
+void ParesConf::AgregarTodos() {
   // Every name is given once and none is blank: each pair lands at its own position (no
   // repeat to catch, so `presente`, which only Agregar reads, is left alone).
   for (size_t i = 0; i < partes.size(); ++i) valores[i] = Trim(partes[i]);
 }
 
-const std::string_view* cCampos::Pares::Texto(std::string_view key) const {
-  auto it = first.find(FoldCase(key));
-  return it == first.end() ? nullptr : Texto(it->second);
+const std::string_view* ParesConf::Texto(std::string_view key) const {
+  auto it = primera.find(FoldCase(key));
+  return it == primera.end() ? nullptr : Texto(it->second);
 }
 
 bool cCampos::ExisteCmp(const std::string& Nombre, cCampoPtr& Cmp) const {
-  cCampoPtr found = Item(idForm_ + "-" + Nombre);
+  cCampoPtr found = Item(impl_->idForm + "-" + Nombre);
   if (!found) return false;
   Cmp = std::move(found);
   return true;
 }
 
 bool cCampos::ExisteCmp(const std::string& Nombre) const {
-  return Item(idForm_ + "-" + Nombre) != nullptr;
+  return Item(impl_->idForm + "-" + Nombre) != nullptr;
 }
 
 // --- the builders' shared steps
 
-cCampos::Builder::Builder(cCampos& owner, bool traps)
-    : c(owner), trap_(Trap::ThreeWay(traps)) {
+cCampos::Builder::Builder(cCampos& owner, bool traps) : c(owner), trampa_(Trap::ThreeWay(traps)) {
   // A repeated key is a notice, after which the build goes on with the next member.
-  trap_.On(err::KeyExists, [this](const Failure&) {
+  trampa_.On(err::KeyExists, [this](const Failure&) {
     const std::string id = F ? F->ID() : std::string();
     CurrentDialogs().MessageBox("El Campo << " + id + " >> Esta repetido", MsgBoxButtons::OK,
                                 MsgBoxIcon::None, "");
   });
 }
 
-void cCampos::Builder::Register(bool dropPairs) {
-  Step([this] { c.campos_.Add(F, F->ID()); });
-  if (dropPairs) Step([this] { c.paresVivos_ = false; });
-  Step([this] { result = F; });
-  if (Test([this] { return !F->TablaAct.empty() && !F->CampoAct.empty(); })) {
-    Step([this] { Required(c.rsg).AddNew(); });
-    Step([this] { c.Columna(0).Value(Variant(static_cast<int32_t>(F->Index))); });
-    Step([this] { c.Columna(1).Value(Variant(F->TablaAct)); });
-    Step([this] { c.Columna(2).Value(Variant(F->Nombre)); });
-    Step([this] { c.Columna(3).Value(Variant(F->CampoAct)); });
-    Step([this] { c.Columna(4).Value(Variant(F->Tipo())); });
-    Step([this] { c.Columna(5).Value(Variant(F->Origen)); });
-    Step([this] { Required(c.rsg).Update(); });
+void cCampos::Builder::Registrar(bool soltarPares) {
+  Paso([this] { c.campos_.Add(F, F->ID()); });
+  if (soltarPares) Paso([this] { c.impl_->paresVivos = false; });
+  Paso([this] { resultado = F; });
+  if (Prueba([this] { return !F->TablaAct.empty() && !F->CampoAct.empty(); })) {
+    Paso([this] { Required(c.rsg).AddNew(); });
+    Paso([this] { c.Columna(0).Value(Variant(static_cast<int32_t>(F->Index))); });
+    Paso([this] { c.Columna(1).Value(Variant(F->TablaAct)); });
+    Paso([this] { c.Columna(2).Value(Variant(F->Nombre)); });
+    Paso([this] { c.Columna(3).Value(Variant(F->CampoAct)); });
+    Paso([this] { c.Columna(4).Value(Variant(F->Tipo())); });
+    Paso([this] { c.Columna(5).Value(Variant(F->Origen)); });
+    Paso([this] { Required(c.rsg).Update(); });
   }
-  if (Test([this] {
+  if (Prueba([this] {
         return EqualsNoCase(F->Origen, "LLAVE") || EqualsNoCase(F->Origen, "LLAVECOMB");
       }))
-    Step([this] { Required(c.Tbls).Add(F->TablaAct, F->Nombre, F->SepTD); });
+    Paso([this] { Required(c.Tbls).Add(F->TablaAct, F->Nombre, F->SepTD); });
 }
 
 // --- the rules both builders share
@@ -307,46 +313,46 @@ void cCampos::Builder::ResolverValorPred(Origen from) {
   using namespace campos_rules;
   Builder& b = *this;
   const bool texto = from == Origen::Texto;
-  if (b.Test([&b] { return b.F->ValorPred.empty(); })) {
+  if (b.Prueba([&b] { return b.F->ValorPred.empty(); })) {
     // Defaults by type: the session date, the time of day, false; nothing for text.
     std::string tipo;  // the builders write Tipo through cCampo::Tipo, which upper-cases it
-    b.Step([&] { tipo = b.F->Tipo(); });
+    b.Paso([&] { tipo = b.F->Tipo(); });
     if (tipo == "NUMERO") {
-      b.Step([&b] { b.F->ValorPred = "0"; });
+      b.Paso([&b] { b.F->ValorPred = "0"; });
     } else if (tipo == "FECHA") {
-      b.Step([&b] { b.F->ValorPred = FechaSesionTexto(); });
-      b.Step([&b] { b.F->VariableVP = "@FECHASESION"; });
+      b.Paso([&b] { b.F->ValorPred = FechaSesionTexto(); });
+      b.Paso([&b] { b.F->VariableVP = "@FECHASESION"; });
     } else if (tipo == "HORA") {
-      b.Step([&b] { b.F->ValorPred = HoraActualTexto(); });
-      b.Step([&] { b.F->VariableVP = texto ? "@HORA" : "@TIME"; });
+      b.Paso([&b] { b.F->ValorPred = HoraActualTexto(); });
+      b.Paso([&] { b.F->VariableVP = texto ? "@HORA" : "@TIME"; });
     } else if (tipo == "FECHAHORA") {
-      b.Step([&] {
+      b.Paso([&] {
         b.F->ValorPred = texto ? FechaHoraIso() : FechaActualTexto() + " " + HoraActualTexto();
       });
-      b.Step([&] { b.F->VariableVP = texto ? "@FECHAHORA" : "@DATETIME"; });
+      b.Paso([&] { b.F->VariableVP = texto ? "@FECHAHORA" : "@DATETIME"; });
     } else if (tipo == "LOGICO") {
-      b.Step([&b] { b.F->ValorPred = Variant(false).ToText(); });
+      b.Paso([&b] { b.F->ValorPred = Variant(false).ToText(); });
     }
     return;
   }
-  if (!b.Test([&b] { return b.F->ValorPred.front() == '@'; })) return;
+  if (!b.Prueba([&b] { return b.F->ValorPred.front() == '@'; })) return;
   std::string token;
-  b.Step([&] { token = Upper(b.F->ValorPred); });
+  b.Paso([&] { token = Upper(b.F->ValorPred); });
   if (token == "@MES") {
-    b.Step([&b] { b.F->ValorPred = Session().MESABIERTO; });
-    b.Step([&b] { b.F->VariableVP = "@MES"; });
+    b.Paso([&b] { b.F->ValorPred = Session().MESABIERTO; });
+    b.Paso([&b] { b.F->VariableVP = "@MES"; });
   } else if (token == "@PUESTO") {
-    b.Step([&b] { b.F->ValorPred = std::to_string(static_cast<int>(Session().PUESTO)); });
-    b.Step([&b] { b.F->VariableVP = "@PUESTO"; });
+    b.Paso([&b] { b.F->ValorPred = std::to_string(static_cast<int>(Session().PUESTO)); });
+    b.Paso([&b] { b.F->VariableVP = "@PUESTO"; });
   } else if (token == "@FECHAPROG" || token == "@FECHASESION") {
-    b.Step([&b] { b.F->ValorPred = FechaSesionTexto(); });
-    b.Step([&b] { b.F->VariableVP = "@FECHASESION"; });
+    b.Paso([&b] { b.F->ValorPred = FechaSesionTexto(); });
+    b.Paso([&b] { b.F->VariableVP = "@FECHASESION"; });
   } else if (texto && token == "@HORA") {
-    b.Step([&b] { b.F->ValorPred = HoraActualTexto(); });
-    b.Step([&b] { b.F->VariableVP = "@HORA"; });
+    b.Paso([&b] { b.F->ValorPred = HoraActualTexto(); });
+    b.Paso([&b] { b.F->VariableVP = "@HORA"; });
   } else if (texto && token == "@FECHAHORA") {
-    b.Step([&b] { b.F->ValorPred = FechaActualTexto() + " " + HoraActualTexto(); });
-    b.Step([&b] { b.F->VariableVP = "@FECHAHORA"; });
+    b.Paso([&b] { b.F->ValorPred = FechaActualTexto() + " " + HoraActualTexto(); });
+    b.Paso([&b] { b.F->VariableVP = "@FECHAHORA"; });
   }
 }
 
