@@ -138,9 +138,8 @@ void ParesConf::Nombres(const std::string& strCfg) {
 }
 
 void ParesConf::Empezar(const std::string& strCmp) {
-  // One copy of the line (the pairs outlive the call after an abort); the pieces are views.
-  linea = strCmp;
   partes.clear();
+  linea = strCmp;
   // "¬" is C2 AC in UTF-8. The pieces are short, so the line is scanned for C2 sixteen bytes at a
   // time rather than searched once per piece.
   const char* const p = linea.data();
@@ -166,6 +165,26 @@ void ParesConf::Empezar(const std::string& strCmp) {
   partes.emplace_back(p + start, n - start);
   valores.assign(primeraDe.size(), std::string_view());
   presente.assign(primeraDe.size(), false);
+}
+
+void ParesConf::Conservar() {
+  if (linea.data() == copia.data()) return;
+  copia.assign(linea);
+  const auto antes = reinterpret_cast<uintptr_t>(linea.data());
+  const auto mover = [&](std::string_view& v) {
+    const auto at = reinterpret_cast<uintptr_t>(v.data());
+    if (at >= antes && at <= antes + linea.size())
+      v = std::string_view(copia.data() + (at - antes), v.size());
+  };
+  for (std::string_view& v : partes) mover(v);
+  for (std::string_view& v : valores) mover(v);
+  linea = copia;
+}
+
+void ParesConf::Soltar() {
+  linea = {};
+  partes.clear();
+  valores.clear();
 }
 
 void ParesConf::Agregar(size_t i) {

@@ -12,10 +12,54 @@
 
 namespace lum {
 
+namespace {
+bool EsPalabraDeTipo(std::string_view n) {
+  return n == "TEXTO" || n == "TEXTOSL" || n == "TEXTOML" || n == "NUMERO" || n == "FECHA" ||
+         n == "HORA" || n == "FECHAHORA" || n == "LOGICO";
+}
+}  // namespace
+
+// What Tipo and MyTipo make of a TIPO text, kept for the type words; nullptr for any other text
+// (a kind given by number reads the regional decimal separator) and when the text cannot be
+// worked out here (the member's own step then meets the failure).
+const cCampos::Impl::TipoVisto* cCampos::Impl::Tipo(std::string_view texto, LumRutinas& r) {
+  for (const TipoVisto& t : tipos)
+    if (t.texto == texto) return &t;
+  if (tipos.size() >= 16) return nullptr;
+  try {
+    std::string mayus = Upper(texto);
+    if (!EsPalabraDeTipo(mayus)) return nullptr;
+    const cTipoD kind = r.MyTipo(mayus);
+    std::string sep = SeparadorDeTipo(mayus);
+    tipos.push_back({std::string(texto), std::move(mayus), std::move(sep), kind});
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+  return &tipos.back();
+}
+
 cCampoPtr cCampos::AddCampoRes(const std::string& StrCmp, const std::string& StrCfg) {
   if (StrCmp.empty()) return nullptr;
   Builder b(*this, !Session().ModoDepuracion);
   cCampoPtr& F = b.F;
+
+  // However the build ends, pairs still alive get their own copy of the line (ValorItem reads
+  // them after an abort); dropped ones let go of the caller's.
+  struct AlSalir {
+    Impl& impl;
+    ~AlSalir() {
+      if (!impl.pares) return;
+      try {
+        if (impl.paresVivos)
+          impl.pares->Conservar();
+        else
+          impl.pares->Soltar();
+      } catch (...) {
+        impl.paresVivos = false;  // no memory for the copy: the pairs are lost
+        impl.pares->Soltar();
+      }
+    }
+  } alSalir{*impl_};
 
   const bool cortadas = b.Paso([&] {
     if (!impl_->pares) impl_->pares = std::make_unique<ParesConf>();
@@ -58,15 +102,25 @@ cCampoPtr cCampos::AddCampoRes(const std::string& StrCmp, const std::string& Str
   b.Paso([&] { F->AnchoDesc = RoundToInt16(N(Clave::ANCHODES, 0)); });
   b.Paso([&] { F->Alto = RoundToInt32(N(Clave::ALTO, 0)); });
   // The kind of the field's TIPO: code 9 aligns by it, before the table reads TIPO itself.
+  const std::string_view tipoTexto = impl_->pares ? T(Clave::TIPO, "TEXTO") : "TEXTO";
+  const Impl::TipoVisto* visto = impl_->Tipo(tipoTexto, Rutinas());
   std::optional<cTipoD> kind;
   b.Paso([&] {
-    kind = Rutinas().MyTipo(std::string(T(Clave::TIPO, "TEXTO")));
+    kind = visto ? visto->kind : Rutinas().MyTipo(std::string(tipoTexto));
     const std::string_view* alin = impl_->pares->Texto(Clave::ALIN);
     campos_rules::Alinear(*F, alin ? Val(*alin) : 0.0, *kind);
   });
   b.Paso([&] { F->Estilo.assign(T(Clave::ESTILO, "")); });
   // MyTipo upper-cases what it is given, so the kind of the upper-cased TIPO is the one read.
-  if (!b.Paso([&] { F->Tipo(std::string(T(Clave::TIPO, "TEXTO"))); })) kind.reset();
+  if (!b.Paso([&] {
+        if (visto) {
+          F->vTipo = visto->mayus;
+          F->SepTD = visto->sep;
+        } else {
+          F->Tipo(std::string(tipoTexto));
+        }
+      }))
+    kind.reset();
   b.Paso([&] { F->Formato.assign(T(Clave::FORMATO, "")); });
   b.Paso([&] { F->ValorPred.assign(T(Clave::VALORPRED, "")); });
   b.ResolverValorPred(Builder::Origen::Texto);

@@ -11,6 +11,7 @@
 
 #include "lumapp/contracts/Recordset.h"
 #include "lumapp/fields/cCampos.h"
+#include "lumapp/routines/LumRutinas.h"
 #include "lumapp/routines/LumTipos.h"
 #include "lumapp/routines/Trap.h"
 
@@ -62,14 +63,22 @@ struct ParesConf {
   std::array<int32_t, kClaves> clave{};            // position of each builder key, -1 if none
   bool distintos = true;  // no name is given twice (no pair can fail with 457)
 
-  std::string linea;                      // the values line of the build under way
+  // The values line of the build under way is read where the caller holds it; only pairs that
+  // outlive the build (it was left, or its failure went to the caller) get a copy of their own.
+  std::string_view linea;                 // the values line: the caller's, or `copia`
+  std::string copia;                      // the line, for pairs kept after the build
   std::vector<std::string_view> partes;   // that line cut at "¬" (views into linea)
   std::vector<std::string_view> valores;  // trimmed value per name position (into linea)
   std::vector<bool> presente;             // Agregar: the pair at that position was added
 
   void Nombres(const std::string& strCfg);
-  // A new set of pairs for the values line `strCmp` (cut, nothing added yet).
+  // A new set of pairs for the values line `strCmp` (cut, nothing added yet). The pairs view
+  // `strCmp` until Conservar or Soltar.
   void Empezar(const std::string& strCmp);
+  // At the end of a build whose pairs stay: they move onto a copy of the line.
+  void Conservar();
+  // At the end of a build whose pairs were dropped: nothing views the caller's line any more.
+  void Soltar();
   // Adds the pair of value i: 9 when the names line has no name there, 457 when the name was
   // given before (the first value stays). A blank name makes a pair nobody can find.
   void Agregar(size_t i);
@@ -101,6 +110,16 @@ struct [[gnu::visibility("hidden")]] cCampos::Impl {
   std::array<int32_t, kColumnasCampos> colCampos{};  // where AddCampo last found each column
   std::shared_ptr<LumRutinas> rutinas;
   std::string idForm;
+  // The TIPO texts of the text builder already seen that name a type word (TEXTO, NUMERO,
+  // FECHA...): what Tipo and MyTipo make of them depends on the text alone.
+  struct TipoVisto {
+    std::string texto;  // as the line gives it
+    std::string mayus;  // Tipo's upper-cased name
+    std::string sep;    // its SepTD
+    cTipoD kind;
+  };
+  std::vector<TipoVisto> tipos;
+  const TipoVisto* Tipo(std::string_view texto, LumRutinas& r);
   uint8_t cntBD = 0;   // AddCampo calls
   uint8_t cntRes = 0;  // fields built from text
 };

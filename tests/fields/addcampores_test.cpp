@@ -357,6 +357,29 @@ TEST_F(AddCampoResTest, AbortLeavesBeforeTheFieldIsAddedOrReturned) {
   EXPECT_TRUE(campos->ValorItem("nomcampo").IsMissing());
 }
 
+// The pairs of a build that ended early are read later, when the caller's line may be gone.
+TEST_F(AddCampoResTest, PairsKeptAfterAnEarlyEndDoNotDependOnTheCallersLine) {
+  for (const bool debug : {false, true}) {
+    SCOPED_TRACE(debug ? "failure to the caller" : "Abort");
+    Session().ModoDepuracion = debug;
+    if (!debug) dialogs->Answer(MsgBoxResult::Abort);
+    const std::string names = "NOMCAMPO" + kSep + "TITULO" + kSep + "B_IDCAMPODEP";
+    std::string values = "CODIGO" + kSep + "Un titulo bastante largo" + kSep + "300";
+    int32_t number = 0;
+    try {
+      EXPECT_EQ(campos->AddCampoRes(values, names), nullptr);
+    } catch (const Failure& e) {
+      number = e.Number();
+    }
+    EXPECT_EQ(number, debug ? err::Overflow : 0);
+    values.assign(values.size(), 'x');
+    values = "otra linea";
+    EXPECT_EQ(campos->ValorItem("nomcampo"), Variant("CODIGO"));
+    EXPECT_EQ(campos->ValorItem("TITULO"), Variant("Un titulo bastante largo"));
+    EXPECT_EQ(campos->ValorItem("b_idcampodep"), Variant("300"));
+  }
+}
+
 TEST_F(AddCampoResTest, ExtraValuesAndRepeatedNamesAreReportedAndSkipped) {
   dialogs->Answer(MsgBoxResult::Ignore).Answer(MsgBoxResult::Ignore);
   cCampoPtr f = campos->AddCampoRes("A" + kSep + "NUMERO" + kSep + "x" + kSep + "y",
