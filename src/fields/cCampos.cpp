@@ -207,6 +207,34 @@ const std::string_view* ParesConf::Texto(std::string_view key) const {
   return it == primera.end() ? nullptr : Texto(it->second);
 }
 
+// --- what the type words mean
+
+namespace {
+bool EsPalabraDeTipo(std::string_view n) {
+  return n == "TEXTO" || n == "TEXTOSL" || n == "TEXTOML" || n == "NUMERO" || n == "FECHA" ||
+         n == "HORA" || n == "FECHAHORA" || n == "LOGICO";
+}
+}  // namespace
+
+// What Tipo and MyTipo make of a TIPO text, kept for the type words; nullptr for any other text
+// (a kind given by number reads the regional decimal separator) and when the text cannot be
+// worked out here (the member's own step then meets the failure).
+const cCampos::Impl::TipoVisto* cCampos::Impl::Tipo(std::string_view texto, LumRutinas& r) {
+  for (const TipoVisto& t : tipos)
+    if (t.texto == texto) return &t;
+  if (tipos.size() >= 16) return nullptr;
+  try {
+    std::string mayus = Upper(texto);
+    if (!EsPalabraDeTipo(mayus)) return nullptr;
+    const cTipoD kind = r.MyTipo(mayus);
+    std::string sep = SeparadorDeTipo(mayus);
+    tipos.push_back({std::string(texto), std::move(mayus), std::move(sep), kind});
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+  return &tipos.back();
+}
+
 bool cCampos::ExisteCmp(const std::string& Nombre, cCampoPtr& Cmp) const {
   cCampoPtr found = Item(impl_->idForm + "-" + Nombre);
   if (!found) return false;

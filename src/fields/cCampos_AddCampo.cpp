@@ -155,14 +155,26 @@ cCampoPtr cCampos::AddCampo(Recordset& RsCmp) {
   b.Paso([&] { F->CampoAct = r.Texto(Col::Campo); });
   b.Paso([&] { F->Origen = r.Texto(Col::Origen, "Index"); });
 
-  b.Paso([&] { F->Tipo(r.Texto(Col::Tipo, "TEXTOSL")); });  // Tipo upper-cases it
+  b.Paso([&] {
+    const std::string tipo = r.Texto(Col::Tipo, "TEXTOSL");
+    if (const Impl::TipoVisto* visto = impl_->Tipo(tipo, Rutinas())) {
+      F->vTipo = visto->mayus;  // what Tipo makes of it: upper-cased, with its separator
+      F->SepTD = visto->sep;
+    } else {
+      F->Tipo(tipo);
+    }
+  });
   if (b.Prueba([&] { return F->Tipo() == "TEXTO"; })) b.Paso([&] { F->Tipo("TEXTOSL"); });
   b.Paso([&] { F->SepTD = SeparadorDeTipo(F->Tipo()); });
-  b.Paso([&] { F->TipoEnum = Rutinas().MyTipo(F->Tipo()); });
+  b.Paso([&] {
+    const Impl::TipoVisto* visto = impl_->Tipo(F->Tipo(), Rutinas());
+    F->TipoEnum = visto ? visto->kind : Rutinas().MyTipo(F->Tipo());
+  });
 
   b.Paso([&] { F->TipoOri = r.Texto(Col::B_TipoOrigen, "SQL"); });
-  b.Paso([&] { F->SqlEL = r.Texto(Col::B_SQL); });
-  b.Paso([&] { F->SqlGL = r.Texto(Col::B_SQL); });
+  const bool sqlLeido = b.Paso([&] { F->SqlEL = r.Texto(Col::B_SQL); });
+  // The same column of the same row: once read, its text is the one just kept.
+  b.Paso([&] { F->SqlGL = sqlLeido ? F->SqlEL : r.Texto(Col::B_SQL); });
   b.Paso([&] { F->SqlColDep = r.Byte(Col::B_IdCampoDep); });
   b.Paso([&] { F->SqlColRet = r.Byte(Col::B_IdCampoDev); });
   b.Paso([&] { F->AnchoCols = r.Texto(Col::B_AnchoColumnas); });

@@ -160,6 +160,43 @@ TEST_F(AddCampoResTest, EachKeyFillsItsMemberWithItsConversionOrDefault) {
   }
 }
 
+// One collection meets the same type words again, in other letter cases, between others.
+TEST_F(AddCampoResTest, EachFieldGetsTheTypeOfItsOwnLine) {
+  struct Case {
+    const char* tipo;
+    const char* stored;
+    const char* sep;
+    cTipoD kind;
+    AlinType alin;  // by the kind, as ALIN 9 asks
+  };
+  const std::vector<Case> cases = {
+      {"fecha", "FECHA", "'", cTipoD::Fecha, AlinType::Cen},
+      {"Numero", "NUMERO", "", cTipoD::Numero, AlinType::Der},
+      {"FECHA", "FECHA", "'", cTipoD::Fecha, AlinType::Cen},
+      {"fecha", "FECHA", "'", cTipoD::Fecha, AlinType::Cen},
+      {"6", "6", "", cTipoD::Logico, AlinType::Izq},
+      {"hora", "HORA", "'", cTipoD::Fecha, AlinType::Cen},
+      {"Numero", "NUMERO", "", cTipoD::Numero, AlinType::Der},
+      {"6", "6", "", cTipoD::Logico, AlinType::Izq},
+      {"Texto", "TEXTO", "'", cTipoD::TextoSL, AlinType::Izq},
+      {"moneda", "MONEDA", "", cTipoD::TextoSL, AlinType::Izq},
+      {"logico", "LOGICO", "", cTipoD::Logico, AlinType::Izq},
+      {"FechaHora", "FECHAHORA", "'", cTipoD::Fecha, AlinType::Cen},
+      {"numero", "NUMERO", "", cTipoD::Numero, AlinType::Der},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(n) + ": " + c.tipo);
+    cCampoPtr f = Res({{"NOMCAMPO", "C" + std::to_string(n++)}, {"TIPO", c.tipo}, {"ALIN", "9"}});
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->Tipo(), c.stored);
+    EXPECT_EQ(f->SepTD, c.sep);
+    EXPECT_EQ(f->TipoEnum, c.kind);
+    EXPECT_EQ(f->Alineacion, static_cast<int16_t>(c.alin));
+  }
+  EXPECT_TRUE(dialogs->messageBoxes.empty());
+}
+
 TEST_F(AddCampoResTest, NamesAreFoundInAnyCaseAndValuesAreTrimmed) {
   cCampoPtr f = Res(
       {{" nomcampo ", "  CODIGO  "}, {"tipo", " numero "}, {"Titulo", "   "}, {"indexc", " 4 "}});
