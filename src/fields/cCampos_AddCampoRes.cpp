@@ -1,6 +1,8 @@
 // cCampos::AddCampoRes: a field from a values line and a names line of configuration text, both
 // cut at "¬". Each key is read as ValorItem reads it (an absent or empty value gives the key's
 // default), one member per step.
+#include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "fields/campos_builder.h"
@@ -11,6 +13,38 @@
 #include "lumapp/state/SessionState.h"
 
 namespace lum {
+
+namespace {
+
+// A value of plain digits, the usual case, read here; any other goes to the conversions.
+bool SoloDigitos(std::string_view t, int64_t& out) {
+  if (t.empty() || t.size() > 15) return false;
+  int64_t v = 0;
+  for (const char c : t) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  out = v;
+  return true;
+}
+
+// A whole-number member from its value (nullptr when absent or empty: the default): what the
+// conversion `round` gives the number ParseNumber reads, without either for plain digits.
+template <class T>
+T Entero(const std::string_view* t, double def, T (*round)(double)) {
+  if (!t) return round(def);
+  int64_t v = 0;
+  if (SoloDigitos(*t, v) && v <= std::numeric_limits<T>::max()) return static_cast<T>(v);
+  return round(ParseNumber(*t));
+}
+
+// ParseBoolean of a value: plain digits are true unless all zeros.
+bool Logico(std::string_view t) {
+  int64_t v = 0;
+  return SoloDigitos(t, v) ? v != 0 : ParseBoolean(t);
+}
+
+}  // namespace
 
 cCampoPtr cCampos::AddCampoRes(const std::string& StrCmp, const std::string& StrCfg) {
   if (StrCmp.empty()) return nullptr;
@@ -52,9 +86,8 @@ cCampoPtr cCampos::AddCampoRes(const std::string& StrCmp, const std::string& Str
   // What ValorItem(key, default) answers for the builder's own keys: as the number the
   // whole-number conversions round (ToInt16 and the like of that text), or as text, written
   // straight into the member.
-  const auto N = [this](Clave k, double def) {
-    const std::string_view* t = impl_->pares->Texto(k);
-    return t ? ParseNumber(*t) : def;
+  const auto N = [this](Clave k, double def, auto round) {
+    return Entero(impl_->pares->Texto(k), def, round);
   };
   const auto T = [this](Clave k, std::string_view def) {
     const std::string_view* t = impl_->pares->Texto(k);
@@ -65,16 +98,16 @@ cCampoPtr cCampos::AddCampoRes(const std::string& StrCmp, const std::string& Str
   b.Paso([&] { F->ID((impl_->idForm + "-").append(T(Clave::NOMCAMPO, ""))); });
   b.Paso([&] { F->IndexCmp(impl_->cntRes); });
   b.Paso(
-      [&] { F->Index = RoundToInt16(N(Clave::INDEXC, static_cast<int32_t>(impl_->cntRes) - 1)); });
+      [&] { F->Index = N(Clave::INDEXC, static_cast<int32_t>(impl_->cntRes) - 1, RoundToInt16); });
 
   b.Paso([&] { F->Nombre.assign(T(Clave::NOMCAMPO, "")); });
   b.Paso([&] { F->Titulo.assign(T(Clave::TITULO, F->Nombre)); });
   b.Paso([&] { F->MensajeBE.assign(T(Clave::MENSAJEBE, "")); });
   b.Paso([&] { F->Posicion(std::string(T(Clave::POSICION, ""))); });
-  b.Paso([&] { F->AnchoTitulo = RoundToInt16(N(Clave::ANCHOTIT, 0)); });
-  b.Paso([&] { F->AnchoCampo = RoundToInt16(N(Clave::ANCHOCMP, 0)); });
-  b.Paso([&] { F->AnchoDesc = RoundToInt16(N(Clave::ANCHODES, 0)); });
-  b.Paso([&] { F->Alto = RoundToInt32(N(Clave::ALTO, 0)); });
+  b.Paso([&] { F->AnchoTitulo = N(Clave::ANCHOTIT, 0, RoundToInt16); });
+  b.Paso([&] { F->AnchoCampo = N(Clave::ANCHOCMP, 0, RoundToInt16); });
+  b.Paso([&] { F->AnchoDesc = N(Clave::ANCHODES, 0, RoundToInt16); });
+  b.Paso([&] { F->Alto = N(Clave::ALTO, 0, RoundToInt32); });
   // The kind of the field's TIPO: code 9 aligns by it, before the table reads TIPO itself.
   const std::string_view tipoTexto = impl_->pares ? T(Clave::TIPO, "TEXTO") : "TEXTO";
   const Impl::TipoVisto* visto = impl_->Tipo(tipoTexto, Rutinas());
@@ -98,7 +131,7 @@ cCampoPtr cCampos::AddCampoRes(const std::string& StrCmp, const std::string& Str
   b.Paso([&] { F->Formato.assign(T(Clave::FORMATO, "")); });
   b.Paso([&] { F->ValorPred.assign(T(Clave::VALORPRED, "")); });
   b.ResolverValorPred(Builder::Origen::Texto);
-  b.Paso([&] { F->LargoMin = RoundToInt16(N(Clave::LARGOMIN, 0)); });
+  b.Paso([&] { F->LargoMin = N(Clave::LARGOMIN, 0, RoundToInt16); });
   b.Paso([&] { F->Formula.assign(T(Clave::FORMULA, "")); });
   b.Paso([&] { F->TablaAct.assign(T(Clave::TABLA, "")); });
   b.Paso([&] { F->CampoAct.assign(T(Clave::CAMPO, "")); });
@@ -107,8 +140,8 @@ cCampoPtr cCampos::AddCampoRes(const std::string& StrCmp, const std::string& Str
   b.Paso([&] { F->FormaGenerar.assign(T(Clave::FORMAGENERAR, "")); });
   b.Paso([&] { F->TipoOri.assign(T(Clave::B_TIPOORIGEN, "")); });
   b.Paso([&] { F->SqlEL.assign(T(Clave::B_SQL, "")); });
-  b.Paso([&] { F->SqlColDep = RoundToByte(N(Clave::B_IDCAMPODEP, 0)); });
-  b.Paso([&] { F->SqlColRet = RoundToByte(N(Clave::B_IDCAMPODEV, 0)); });
+  b.Paso([&] { F->SqlColDep = N(Clave::B_IDCAMPODEP, 0, RoundToByte); });
+  b.Paso([&] { F->SqlColRet = N(Clave::B_IDCAMPODEV, 0, RoundToByte); });
   b.Paso([&] { F->AnchoCols.assign(T(Clave::B_ANCHOCOLUMNAS, "0")); });
   b.Paso([&] {
     const std::string_view* n = impl_->pares->Texto(Clave::B_CANTCAMPOS);
@@ -116,7 +149,7 @@ cCampoPtr cCampos::AddCampoRes(const std::string& StrCmp, const std::string& Str
   });
   b.Paso([&] {
     const std::string_view* t = impl_->pares->Texto(Clave::B_FORZARLISTA);
-    F->Forzarlista = t && ParseBoolean(*t);
+    F->Forzarlista = t && Logico(*t);
   });
   b.Paso([&] { F->AccionENTER.assign(T(Clave::ACCIONENTER, "TABSIG")); });
 
