@@ -139,6 +139,7 @@ void ParesConf::Nombres(const std::string& strCfg) {
 
 void ParesConf::Empezar(const std::string& strCmp) {
   partes.clear();
+  valores.clear();  // nothing views the line before this one any more
   linea = strCmp;
   // "¬" is C2 AC in UTF-8. The pieces are short, so the line is scanned for C2 sixteen bytes at a
   // time rather than searched once per piece.
@@ -228,6 +229,7 @@ const cCampos::Impl::TipoVisto* cCampos::Impl::Tipo(std::string_view texto, LumR
     if (!EsPalabraDeTipo(mayus)) return nullptr;
     const cTipoD kind = r.MyTipo(mayus);
     std::string sep = SeparadorDeTipo(mayus);
+    tipos.reserve(16);  // what was handed out stays where it is
     tipos.push_back({std::string(texto), std::move(mayus), std::move(sep), kind});
   } catch (const std::exception&) {
     return nullptr;
