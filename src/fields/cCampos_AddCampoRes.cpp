@@ -1,6 +1,7 @@
 // cCampos::AddCampoRes: a field from a values line and a names line of configuration text, both
 // cut at "¬". Each key is read as ValorItem reads it (an absent or empty value gives the key's
 // default), one member per step.
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -85,12 +86,15 @@ cCampoPtr cCampos::AddCampoRes(const std::string& StrCmp, const std::string& Str
 
   // What ValorItem(key, default) answers for the builder's own keys: as the number the
   // whole-number conversions round (ToInt16 and the like of that text), or as text, written
-  // straight into the member.
-  const auto N = [this](Clave k, double def, auto round) {
-    return Entero(impl_->pares->Texto(k), def, round);
-  };
-  const auto T = [this](Clave k, std::string_view def) {
-    const std::string_view* t = impl_->pares->Texto(k);
+  // straight into the member. The pairs do not change while the members are read, so each
+  // key's text is looked up once.
+  std::array<const std::string_view*, kClaves> valor{};
+  if (impl_->pares)
+    for (size_t k = 0; k < kClaves; ++k) valor[k] = impl_->pares->Texto(static_cast<Clave>(k));
+  const auto V = [&valor](Clave k) { return valor[static_cast<size_t>(k)]; };
+  const auto N = [&V](Clave k, double def, auto round) { return Entero(V(k), def, round); };
+  const auto T = [&V](Clave k, std::string_view def) {
+    const std::string_view* t = V(k);
     return t ? *t : def;
   };
 
@@ -109,12 +113,12 @@ cCampoPtr cCampos::AddCampoRes(const std::string& StrCmp, const std::string& Str
   b.Paso([&] { F->AnchoDesc = N(Clave::ANCHODES, 0, RoundToInt16); });
   b.Paso([&] { F->Alto = N(Clave::ALTO, 0, RoundToInt32); });
   // The kind of the field's TIPO: code 9 aligns by it, before the table reads TIPO itself.
-  const std::string_view tipoTexto = impl_->pares ? T(Clave::TIPO, "TEXTO") : "TEXTO";
+  const std::string_view tipoTexto = T(Clave::TIPO, "TEXTO");
   const Impl::TipoVisto* visto = impl_->Tipo(tipoTexto, Rutinas());
   std::optional<cTipoD> kind;
   b.Paso([&] {
     kind = visto ? visto->kind : Rutinas().MyTipo(std::string(tipoTexto));
-    const std::string_view* alin = impl_->pares->Texto(Clave::ALIN);
+    const std::string_view* alin = V(Clave::ALIN);
     campos_rules::Alinear(*F, alin ? Val(*alin) : 0.0, *kind);
   });
   b.Paso([&] { F->Estilo.assign(T(Clave::ESTILO, "")); });
@@ -144,11 +148,11 @@ cCampoPtr cCampos::AddCampoRes(const std::string& StrCmp, const std::string& Str
   b.Paso([&] { F->SqlColRet = N(Clave::B_IDCAMPODEV, 0, RoundToByte); });
   b.Paso([&] { F->AnchoCols.assign(T(Clave::B_ANCHOCOLUMNAS, "0")); });
   b.Paso([&] {
-    const std::string_view* n = impl_->pares->Texto(Clave::B_CANTCAMPOS);
+    const std::string_view* n = V(Clave::B_CANTCAMPOS);
     F->CantCampos = RoundToByte(n ? Val(*n) : 0.0);
   });
   b.Paso([&] {
-    const std::string_view* t = impl_->pares->Texto(Clave::B_FORZARLISTA);
+    const std::string_view* t = V(Clave::B_FORZARLISTA);
     F->Forzarlista = t && Logico(*t);
   });
   b.Paso([&] { F->AccionENTER.assign(T(Clave::ACCIONENTER, "TABSIG")); });
