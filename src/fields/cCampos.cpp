@@ -360,26 +360,29 @@ std::string FechaSesionTexto() { return Variant(Session().FECHAPROG).ToText(); }
 
 void cCampos::Builder::ResolverValorPred(Origen from) {
   using namespace campos_rules;
+  using namespace std::string_view_literals;
   Builder& b = *this;
   const bool texto = from == Origen::Texto;
   if (b.Prueba([&b] { return b.F->ValorPred.empty(); })) {
     // Defaults by type: the session date, the time of day, false; nothing for text.
-    std::string tipo;  // the builders write Tipo through cCampo::Tipo, which upper-cases it
+    // The builders write Tipo through cCampo::Tipo, which upper-cases it; the steps below do not
+    // change it.
+    std::string_view tipo;
     b.Paso([&] { tipo = b.F->Tipo(); });
-    if (tipo == "NUMERO") {
+    if (tipo == "NUMERO"sv) {
       b.Paso([&b] { b.F->ValorPred = "0"; });
-    } else if (tipo == "FECHA") {
+    } else if (tipo == "FECHA"sv) {
       b.Paso([&b] { b.F->ValorPred = FechaSesionTexto(); });
       b.Paso([&b] { b.F->VariableVP = "@FECHASESION"; });
-    } else if (tipo == "HORA") {
+    } else if (tipo == "HORA"sv) {
       b.Paso([&b] { b.F->ValorPred = HoraActualTexto(); });
       b.Paso([&] { b.F->VariableVP = texto ? "@HORA" : "@TIME"; });
-    } else if (tipo == "FECHAHORA") {
+    } else if (tipo == "FECHAHORA"sv) {
       b.Paso([&] {
         b.F->ValorPred = texto ? FechaHoraIso() : FechaActualTexto() + " " + HoraActualTexto();
       });
       b.Paso([&] { b.F->VariableVP = texto ? "@FECHAHORA" : "@DATETIME"; });
-    } else if (tipo == "LOGICO") {
+    } else if (tipo == "LOGICO"sv) {
       b.Paso([&b] { b.F->ValorPred = Variant(false).ToText(); });
     }
     return;
