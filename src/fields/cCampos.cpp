@@ -32,7 +32,10 @@ TablasPrmt& Required(const TablasPrmtPtr& p) {
 }
 }  // namespace
 
-cCampos::cCampos() : rsg(std::make_shared<Recordset>()), Tbls(std::make_shared<TablasPrmt>()) {
+cCampos::cCampos()
+    : rsg(std::make_shared<Recordset>()),
+      Tbls(std::make_shared<TablasPrmt>()),
+      impl_(std::make_unique<Impl>()) {
   lum::Fields& f = rsg->Fields();
   f.Append("IndexC", adInteger, 0, adFldUnspecified);
   f.Append("Tabla", adVarChar, 30, adFldUnspecified);
@@ -46,6 +49,8 @@ cCampos::cCampos() : rsg(std::make_shared<Recordset>()), Tbls(std::make_shared<T
 
 cCampos::~cCampos() = default;
 
+void cCampos::IdForm(const std::string& value) { impl_->idForm = value; }
+
 namespace {
 constexpr std::array<std::string_view, 6> kColumnasMapa = {"IndexC", "Tabla", "NomCampo",
                                                            "Campo",  "Tipo",  "Origen"};
@@ -55,18 +60,19 @@ constexpr std::array<std::string_view, 6> kColumnasMapa = {"IndexC", "Tabla", "N
 // change while it is open).
 Field& cCampos::Columna(size_t k) {
   Recordset& rs = Required(rsg);
-  if (rsg != rsgVisto_) {
-    rsgVisto_ = rsg;
+  if (rsg != impl_->rsgVisto) {
+    impl_->rsgVisto = rsg;
     for (size_t i = 0; i < kColumnasMapa.size(); ++i)
-      colRsg_[i] = rs.Fields().IndexOf(kColumnasMapa[i]);
+      impl_->colRsg[i] = rs.Fields().IndexOf(kColumnasMapa[i]);
   }
   // A map without the column fails as the lookup by name does (3265).
-  return colRsg_[k] >= 0 ? rs.Fields().Item(colRsg_[k]) : rs.Fields().Item(kColumnasMapa[k]);
+  return impl_->colRsg[k] >= 0 ? rs.Fields().Item(impl_->colRsg[k])
+                               : rs.Fields().Item(kColumnasMapa[k]);
 }
 
 LumRutinas& cCampos::Rutinas() {
-  if (!rutinas_) rutinas_ = std::make_shared<LumRutinas>();
-  return *rutinas_;
+  if (!impl_->rutinas) impl_->rutinas = std::make_shared<LumRutinas>();
+  return *impl_->rutinas;
 }
 
 cCampoPtr cCampos::Item(const Variant& vntIndexKey) const {
@@ -96,8 +102,8 @@ void cCampos::RenoveAll(const Variant&) { campos_.Clear(); }
 void cCampos::Add(const cCampoPtr& ID, const std::string& Key) { campos_.Add(ID, Key); }
 
 Variant cCampos::ValorItem(const std::string& Key, const Variant& ValorDef) const {
-  if (!paresVivos_) return ValorDef;
-  const std::string_view* text = pares_->Texto(Key);
+  if (!impl_->paresVivos) return ValorDef;
+  const std::string_view* text = impl_->pares->Texto(Key);
   return text ? Variant(*text) : ValorDef;
 }
 
@@ -113,28 +119,29 @@ constexpr std::array<std::string_view, kClaves> kNombresClave = {
     "b_anchocolumnas", "b_cantcampos", "b_forzarlista", "accionenter"};
 }  // namespace
 
-void cCampos::Pares::Nombres(const std::string& strCfg) {
-  if (strCfg == cfg && !firstOf.empty()) return;
+void ParesConf::Nombres(const std::string& strCfg) {
+  if (strCfg == cfg && !primeraDe.empty()) return;
   cfg = strCfg;
-  firstOf.clear();
-  first.clear();
+  primeraDe.clear();
+  primera.clear();
   distintos = true;
   for (const std::string& name : Split(strCfg, kNot)) {
     const std::string_view trimmed = Trim(name);
-    const auto at = static_cast<int32_t>(firstOf.size());
-    firstOf.push_back(trimmed.empty() ? -1 : first.emplace(FoldCase(trimmed), at).first->second);
-    if (firstOf.back() != at) distintos = false;
+    const auto at = static_cast<int32_t>(primeraDe.size());
+    primeraDe.push_back(trimmed.empty() ? -1
+                                        : primera.emplace(FoldCase(trimmed), at).first->second);
+    if (primeraDe.back() != at) distintos = false;
   }
   for (size_t k = 0; k < kClaves; ++k) {
-    auto it = first.find(std::string(kNombresClave[k]));
-    clave[k] = it == first.end() ? -1 : it->second;
+    auto it = primera.find(std::string(kNombresClave[k]));
+    clave[k] = it == primera.end() ? -1 : it->second;
   }
 }
 
-void cCampos::Pares::Empezar(const std::string& strCmp) {
-  // One copy of the line (the pairs outlive the call after an abort); the pieces are views.
-  linea = strCmp;
+void ParesConf::Empezar(const std::string& strCmp) {
   partes.clear();
+  valores.clear();  // nothing views the line before this one any more
+  linea = strCmp;
   // "¬" is C2 AC in UTF-8. The pieces are short, so the line is scanned for C2 sixteen bytes at a
   // time rather than searched once per piece.
   const char* const p = linea.data();
@@ -158,71 +165,119 @@ void cCampos::Pares::Empezar(const std::string& strCmp) {
   for (; i < n; ++i)
     if (p[i] == '\xC2') at(i);
   partes.emplace_back(p + start, n - start);
-  valores.assign(firstOf.size(), std::string_view());
-  presente.assign(firstOf.size(), false);
+  valores.assign(primeraDe.size(), std::string_view());
+  presente.assign(primeraDe.size(), false);
 }
 
-void cCampos::Pares::Agregar(size_t i) {
-  if (i >= firstOf.size()) Raise(err::SubscriptOutOfRange);
-  const int32_t at = firstOf[i];
+void ParesConf::Conservar() {
+  if (linea.data() == copia.data()) return;
+  copia.assign(linea);
+  const auto antes = reinterpret_cast<uintptr_t>(linea.data());
+  const auto mover = [&](std::string_view& v) {
+    const auto at = reinterpret_cast<uintptr_t>(v.data());
+    if (at >= antes && at <= antes + linea.size())
+      v = std::string_view(copia.data() + (at - antes), v.size());
+  };
+  for (std::string_view& v : partes) mover(v);
+  for (std::string_view& v : valores) mover(v);
+  linea = copia;
+}
+
+void ParesConf::Soltar() {
+  linea = {};
+  partes.clear();
+  valores.clear();
+}
+
+void ParesConf::Agregar(size_t i) {
+  if (i >= primeraDe.size()) Raise(err::SubscriptOutOfRange);
+  const int32_t at = primeraDe[i];
   if (at < 0) return;
   if (presente[static_cast<size_t>(at)]) Raise(err::KeyExists);
   valores[static_cast<size_t>(at)] = Trim(partes[i]);
   presente[static_cast<size_t>(at)] = true;
 }
 
-void cCampos::Pares::AgregarTodos() {
+void ParesConf::AgregarTodos() {
   // Every name is given once and none is blank: each pair lands at its own position (no
   // repeat to catch, so `presente`, which only Agregar reads, is left alone).
   for (size_t i = 0; i < partes.size(); ++i) valores[i] = Trim(partes[i]);
 }
 
-const std::string_view* cCampos::Pares::Texto(std::string_view key) const {
-  auto it = first.find(FoldCase(key));
-  return it == first.end() ? nullptr : Texto(it->second);
+const std::string_view* ParesConf::Texto(std::string_view key) const {
+  auto it = primera.find(FoldCase(key));
+  return it == primera.end() ? nullptr : Texto(it->second);
+}
+
+// --- what the type words mean
+
+namespace {
+bool EsPalabraDeTipo(std::string_view n) {
+  return n == "TEXTO" || n == "TEXTOSL" || n == "TEXTOML" || n == "NUMERO" || n == "FECHA" ||
+         n == "HORA" || n == "FECHAHORA" || n == "LOGICO";
+}
+}  // namespace
+
+// What Tipo and MyTipo make of a TIPO text, kept for the type words; nullptr for any other text
+// (a kind given by number reads the regional decimal separator) and when the text cannot be
+// worked out here (the member's own step then meets the failure).
+const cCampos::Impl::TipoVisto* cCampos::Impl::Tipo(std::string_view texto, LumRutinas& r) {
+  for (const TipoVisto& t : tipos)
+    if (t.texto == texto) return &t;
+  if (tipos.size() >= 16) return nullptr;
+  try {
+    std::string mayus = Upper(texto);
+    if (!EsPalabraDeTipo(mayus)) return nullptr;
+    const cTipoD kind = r.MyTipo(mayus);
+    std::string sep = SeparadorDeTipo(mayus);
+    tipos.reserve(16);  // what was handed out stays where it is
+    tipos.push_back({std::string(texto), std::move(mayus), std::move(sep), kind});
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+  return &tipos.back();
 }
 
 bool cCampos::ExisteCmp(const std::string& Nombre, cCampoPtr& Cmp) const {
-  cCampoPtr found = Item(idForm_ + "-" + Nombre);
+  cCampoPtr found = Item(impl_->idForm + "-" + Nombre);
   if (!found) return false;
   Cmp = std::move(found);
   return true;
 }
 
 bool cCampos::ExisteCmp(const std::string& Nombre) const {
-  return Item(idForm_ + "-" + Nombre) != nullptr;
+  return Item(impl_->idForm + "-" + Nombre) != nullptr;
 }
 
 // --- the builders' shared steps
 
-cCampos::Builder::Builder(cCampos& owner, bool traps)
-    : c(owner), trap_(Trap::ThreeWay(traps)) {
+cCampos::Builder::Builder(cCampos& owner, bool traps) : c(owner), trampa_(Trap::ThreeWay(traps)) {
   // A repeated key is a notice, after which the build goes on with the next member.
-  trap_.On(err::KeyExists, [this](const Failure&) {
+  trampa_.On(err::KeyExists, [this](const Failure&) {
     const std::string id = F ? F->ID() : std::string();
     CurrentDialogs().MessageBox("El Campo << " + id + " >> Esta repetido", MsgBoxButtons::OK,
                                 MsgBoxIcon::None, "");
   });
 }
 
-void cCampos::Builder::Register(bool dropPairs) {
-  Step([this] { c.campos_.Add(F, F->ID()); });
-  if (dropPairs) Step([this] { c.paresVivos_ = false; });
-  Step([this] { result = F; });
-  if (Test([this] { return !F->TablaAct.empty() && !F->CampoAct.empty(); })) {
-    Step([this] { Required(c.rsg).AddNew(); });
-    Step([this] { c.Columna(0).Value(Variant(static_cast<int32_t>(F->Index))); });
-    Step([this] { c.Columna(1).Value(Variant(F->TablaAct)); });
-    Step([this] { c.Columna(2).Value(Variant(F->Nombre)); });
-    Step([this] { c.Columna(3).Value(Variant(F->CampoAct)); });
-    Step([this] { c.Columna(4).Value(Variant(F->Tipo())); });
-    Step([this] { c.Columna(5).Value(Variant(F->Origen)); });
-    Step([this] { Required(c.rsg).Update(); });
+void cCampos::Builder::Registrar(bool soltarPares) {
+  Paso([this] { c.campos_.Add(F, F->ID()); });
+  if (soltarPares) Paso([this] { c.impl_->paresVivos = false; });
+  Paso([this] { resultado = F; });
+  if (Prueba([this] { return !F->TablaAct.empty() && !F->CampoAct.empty(); })) {
+    Paso([this] { Required(c.rsg).AddNew(); });
+    Paso([this] { c.Columna(0).Value(Variant(static_cast<int32_t>(F->Index))); });
+    Paso([this] { c.Columna(1).Value(Variant(F->TablaAct)); });
+    Paso([this] { c.Columna(2).Value(Variant(F->Nombre)); });
+    Paso([this] { c.Columna(3).Value(Variant(F->CampoAct)); });
+    Paso([this] { c.Columna(4).Value(Variant(F->Tipo())); });
+    Paso([this] { c.Columna(5).Value(Variant(F->Origen)); });
+    Paso([this] { Required(c.rsg).Update(); });
   }
-  if (Test([this] {
+  if (Prueba([this] {
         return EqualsNoCase(F->Origen, "LLAVE") || EqualsNoCase(F->Origen, "LLAVECOMB");
       }))
-    Step([this] { Required(c.Tbls).Add(F->TablaAct, F->Nombre, F->SepTD); });
+    Paso([this] { Required(c.Tbls).Add(F->TablaAct, F->Nombre, F->SepTD); });
 }
 
 // --- the rules both builders share
@@ -293,56 +348,59 @@ std::string FechaSesionTexto() { return Variant(Session().FECHAPROG).ToText(); }
 
 void cCampos::Builder::ResolverValorPred(Origen from) {
   using namespace campos_rules;
+  using namespace std::string_view_literals;
   Builder& b = *this;
   const bool texto = from == Origen::Texto;
-  if (b.Test([&b] { return b.F->ValorPred.empty(); })) {
+  if (b.Prueba([&b] { return b.F->ValorPred.empty(); })) {
     // Defaults by type: the session date, the time of day, false; nothing for text.
-    std::string tipo;  // the builders write Tipo through cCampo::Tipo, which upper-cases it
-    b.Step([&] { tipo = b.F->Tipo(); });
+    // The builders write Tipo through cCampo::Tipo, which upper-cases it; the steps below do not
+    // change it.
+    std::string_view tipo;
+    b.Paso([&] { tipo = b.F->Tipo(); });
     switch (TypeWordKind(tipo)) {
       case TextKind::Number:
-        b.Step([&b] { b.F->ValorPred = "0"; });
+        b.Paso([&b] { b.F->ValorPred = "0"; });
         break;
       case TextKind::Date:
-        b.Step([&b] { b.F->ValorPred = FechaSesionTexto(); });
-        b.Step([&b] { b.F->VariableVP = "@FECHASESION"; });
+        b.Paso([&b] { b.F->ValorPred = FechaSesionTexto(); });
+        b.Paso([&b] { b.F->VariableVP = "@FECHASESION"; });
         break;
       case TextKind::Time:
-        b.Step([&b] { b.F->ValorPred = HoraActualTexto(); });
-        b.Step([&] { b.F->VariableVP = texto ? "@HORA" : "@TIME"; });
+        b.Paso([&b] { b.F->ValorPred = HoraActualTexto(); });
+        b.Paso([&] { b.F->VariableVP = texto ? "@HORA" : "@TIME"; });
         break;
       case TextKind::DateTime:
-        b.Step([&] {
+        b.Paso([&] {
           b.F->ValorPred = texto ? FechaHoraIso() : FechaActualTexto() + " " + HoraActualTexto();
         });
-        b.Step([&] { b.F->VariableVP = texto ? "@FECHAHORA" : "@DATETIME"; });
+        b.Paso([&] { b.F->VariableVP = texto ? "@FECHAHORA" : "@DATETIME"; });
         break;
       case TextKind::Boolean:
-        b.Step([&b] { b.F->ValorPred = Variant(false).ToText(); });
+        b.Paso([&b] { b.F->ValorPred = Variant(false).ToText(); });
         break;
       case TextKind::Text:
         break;
     }
     return;
   }
-  if (!b.Test([&b] { return b.F->ValorPred.front() == '@'; })) return;
+  if (!b.Prueba([&b] { return b.F->ValorPred.front() == '@'; })) return;
   std::string token;
-  b.Step([&] { token = Upper(b.F->ValorPred); });
+  b.Paso([&] { token = Upper(b.F->ValorPred); });
   if (token == "@MES") {
-    b.Step([&b] { b.F->ValorPred = Session().MESABIERTO; });
-    b.Step([&b] { b.F->VariableVP = "@MES"; });
+    b.Paso([&b] { b.F->ValorPred = Session().MESABIERTO; });
+    b.Paso([&b] { b.F->VariableVP = "@MES"; });
   } else if (token == "@PUESTO") {
-    b.Step([&b] { b.F->ValorPred = std::to_string(static_cast<int>(Session().PUESTO)); });
-    b.Step([&b] { b.F->VariableVP = "@PUESTO"; });
+    b.Paso([&b] { b.F->ValorPred = std::to_string(static_cast<int>(Session().PUESTO)); });
+    b.Paso([&b] { b.F->VariableVP = "@PUESTO"; });
   } else if (token == "@FECHAPROG" || token == "@FECHASESION") {
-    b.Step([&b] { b.F->ValorPred = FechaSesionTexto(); });
-    b.Step([&b] { b.F->VariableVP = "@FECHASESION"; });
+    b.Paso([&b] { b.F->ValorPred = FechaSesionTexto(); });
+    b.Paso([&b] { b.F->VariableVP = "@FECHASESION"; });
   } else if (texto && token == "@HORA") {
-    b.Step([&b] { b.F->ValorPred = HoraActualTexto(); });
-    b.Step([&b] { b.F->VariableVP = "@HORA"; });
+    b.Paso([&b] { b.F->ValorPred = HoraActualTexto(); });
+    b.Paso([&b] { b.F->VariableVP = "@HORA"; });
   } else if (texto && token == "@FECHAHORA") {
-    b.Step([&b] { b.F->ValorPred = FechaActualTexto() + " " + HoraActualTexto(); });
-    b.Step([&b] { b.F->VariableVP = "@FECHAHORA"; });
+    b.Paso([&b] { b.F->ValorPred = FechaActualTexto() + " " + HoraActualTexto(); });
+    b.Paso([&b] { b.F->VariableVP = "@FECHAHORA"; });
   }
 }
 

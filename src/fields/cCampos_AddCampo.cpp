@@ -119,57 +119,69 @@ cCampoPtr cCampos::AddCampo(const RecordsetPtr& RsCmp) {
   if (RsCmp) return AddCampo(*RsCmp);
   // No recordset: the first read fails, reported like any other failure.
   Builder b(*this, true);
-  b.Step([] { Raise(91, "Object variable or With block variable not set"); });
+  b.Paso([] { Raise(91, "Object variable or With block variable not set"); });
   return nullptr;
 }
 
 cCampoPtr cCampos::AddCampo(Recordset& RsCmp) {
   Builder b(*this, true);  // the catalogue builder traps in debug mode too
-  const Fila r{RsCmp, colCampos_};
+  const Fila r{RsCmp, impl_->colCampos};
   cCampoPtr& F = b.F;
 
-  b.Step([&] { F = std::make_shared<cCampo>(); });
-  b.Step([&] { F->ID(ToText(r.Valor(Col::LlaveComb))); });
-  b.Step([&] { cntBD_ = RoundToByte(cntBD_ + 1.0); });
-  b.Step([&] {
+  b.Paso([&] { F = std::make_shared<cCampo>(); });
+  b.Paso([&] { F->ID(ToText(r.Valor(Col::LlaveComb))); });
+  b.Paso([&] { impl_->cntBD = RoundToByte(impl_->cntBD + 1.0); });
+  b.Paso([&] {
     const Variant v = r.Valor(Col::IndexC);
-    F->Index = v.IsNull() ? RoundToInt16(cntBD_ - 1.0) : ToInt16(v);
+    F->Index = v.IsNull() ? RoundToInt16(impl_->cntBD - 1.0) : ToInt16(v);
   });
-  b.Step([&] { F->Nombre = ToText(r.Valor(Col::NomCampo)); });
-  b.Step([&] {
+  b.Paso([&] { F->Nombre = ToText(r.Valor(Col::NomCampo)); });
+  b.Paso([&] {
     Variant v = r.Valor(Col::Titulo);
     F->Titulo = v.IsNull() ? ToText(r.Valor(Col::NomCampo)) : ToText(std::move(v));
   });
-  b.Step([&] { F->Formato = r.Texto(Col::Formato); });
-  b.Step([&] { F->AnchoCampo = r.Int16(Col::Ancho); });
-  b.Step([&] { F->AnchoTitulo = r.Int16(Col::AnchoTitulo); });
-  b.Step([&] { F->AnchoDesc = r.Int16(Col::B_AnchoDescrip); });
-  b.Step([&] { F->LargoMin = r.Int16(Col::LongitudMin); });
-  b.Step([&] { F->Alto = r.Int32(Col::Alto); });
-  b.Step([&] { F->AccionENTER = r.Texto(Col::AccionENTER, "TABSIG"); });
-  b.Step([&] { F->Estilo = r.Texto(Col::Estilo, "NORMAL"); });
-  b.Step([&] { F->FormaGenerar = r.Texto(Col::FormaGenerar); });
-  b.Step([&] { F->Formula = r.Texto(Col::Formula); });
-  b.Step([&] { F->FormOrigen = r.Texto(Col::FormOrigen); });
-  b.Step([&] { F->TablaAct = r.Texto(Col::Tabla); });
-  b.Step([&] { F->CampoAct = r.Texto(Col::Campo); });
-  b.Step([&] { F->Origen = r.Texto(Col::Origen, "Index"); });
+  b.Paso([&] { F->Formato = r.Texto(Col::Formato); });
+  b.Paso([&] { F->AnchoCampo = r.Int16(Col::Ancho); });
+  b.Paso([&] { F->AnchoTitulo = r.Int16(Col::AnchoTitulo); });
+  b.Paso([&] { F->AnchoDesc = r.Int16(Col::B_AnchoDescrip); });
+  b.Paso([&] { F->LargoMin = r.Int16(Col::LongitudMin); });
+  b.Paso([&] { F->Alto = r.Int32(Col::Alto); });
+  b.Paso([&] { F->AccionENTER = r.Texto(Col::AccionENTER, "TABSIG"); });
+  b.Paso([&] { F->Estilo = r.Texto(Col::Estilo, "NORMAL"); });
+  b.Paso([&] { F->FormaGenerar = r.Texto(Col::FormaGenerar); });
+  b.Paso([&] { F->Formula = r.Texto(Col::Formula); });
+  b.Paso([&] { F->FormOrigen = r.Texto(Col::FormOrigen); });
+  b.Paso([&] { F->TablaAct = r.Texto(Col::Tabla); });
+  b.Paso([&] { F->CampoAct = r.Texto(Col::Campo); });
+  b.Paso([&] { F->Origen = r.Texto(Col::Origen, "Index"); });
 
-  b.Step([&] { F->Tipo(r.Texto(Col::Tipo, "TEXTOSL")); });  // Tipo upper-cases it
-  if (b.Test([&] { return F->Tipo() == "TEXTO"; })) b.Step([&] { F->Tipo("TEXTOSL"); });
-  b.Step([&] { F->SepTD = SeparadorDeTipo(F->Tipo()); });
-  b.Step([&] { F->TipoEnum = Rutinas().MyTipo(F->Tipo()); });
+  b.Paso([&] {
+    const std::string tipo = r.Texto(Col::Tipo, "TEXTOSL");
+    if (const Impl::TipoVisto* visto = impl_->Tipo(tipo, Rutinas())) {
+      F->vTipo = visto->mayus;  // what Tipo makes of it: upper-cased, with its separator
+      F->SepTD = visto->sep;
+    } else {
+      F->Tipo(tipo);
+    }
+  });
+  if (b.Prueba([&] { return F->Tipo() == "TEXTO"; })) b.Paso([&] { F->Tipo("TEXTOSL"); });
+  b.Paso([&] { F->SepTD = SeparadorDeTipo(F->Tipo()); });
+  b.Paso([&] {
+    const Impl::TipoVisto* visto = impl_->Tipo(F->Tipo(), Rutinas());
+    F->TipoEnum = visto ? visto->kind : Rutinas().MyTipo(F->Tipo());
+  });
 
-  b.Step([&] { F->TipoOri = r.Texto(Col::B_TipoOrigen, "SQL"); });
-  b.Step([&] { F->SqlEL = r.Texto(Col::B_SQL); });
-  b.Step([&] { F->SqlGL = r.Texto(Col::B_SQL); });
-  b.Step([&] { F->SqlColDep = r.Byte(Col::B_IdCampoDep); });
-  b.Step([&] { F->SqlColRet = r.Byte(Col::B_IdCampoDev); });
-  b.Step([&] { F->AnchoCols = r.Texto(Col::B_AnchoColumnas); });
-  b.Step([&] { F->CantCampos = r.Byte(Col::B_Cantcampos); });
-  b.Step([&] { F->Forzarlista = r.Logico(Col::B_ForzarLista); });
+  b.Paso([&] { F->TipoOri = r.Texto(Col::B_TipoOrigen, "SQL"); });
+  const bool sqlLeido = b.Paso([&] { F->SqlEL = r.Texto(Col::B_SQL); });
+  // The same column of the same row: once read, its text is the one just kept.
+  b.Paso([&] { F->SqlGL = sqlLeido ? F->SqlEL : r.Texto(Col::B_SQL); });
+  b.Paso([&] { F->SqlColDep = r.Byte(Col::B_IdCampoDep); });
+  b.Paso([&] { F->SqlColRet = r.Byte(Col::B_IdCampoDev); });
+  b.Paso([&] { F->AnchoCols = r.Texto(Col::B_AnchoColumnas); });
+  b.Paso([&] { F->CantCampos = r.Byte(Col::B_Cantcampos); });
+  b.Paso([&] { F->Forzarlista = r.Logico(Col::B_ForzarLista); });
 
-  b.Step([&] {
+  b.Paso([&] {
     const Variant a = r.Valor(Col::Alineacion);
     if (a.IsNull())
       campos_rules::AlinearPorTipo(*F, F->TipoEnum);
@@ -177,11 +189,11 @@ cCampoPtr cCampos::AddCampo(Recordset& RsCmp) {
       campos_rules::Alinear(*F, ToDouble(a), F->TipoEnum);
   });
 
-  b.Step([&] { F->ValorPred = r.Texto(Col::ValorPredeterminado); });
+  b.Paso([&] { F->ValorPred = r.Texto(Col::ValorPredeterminado); });
   b.ResolverValorPred(Builder::Origen::Catalogo);
 
-  b.Register(false);
-  return b.result;
+  b.Registrar(false);
+  return b.resultado;
 }
 
 }  // namespace lum

@@ -1,6 +1,9 @@
 // cCampos::AddCampoRes: a field from a values line and a names line of configuration text, both
 // cut at "¬". Each key is read as ValorItem reads it (an absent or empty value gives the key's
 // default), one member per step.
+#include <array>
+#include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "fields/campos_builder.h"
@@ -12,90 +15,153 @@
 
 namespace lum {
 
+namespace {
+
+// A value of plain digits, the usual case, read here; any other goes to the conversions.
+bool SoloDigitos(std::string_view t, int64_t& out) {
+  if (t.empty() || t.size() > 15) return false;
+  int64_t v = 0;
+  for (const char c : t) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  out = v;
+  return true;
+}
+
+// A whole-number member from its value (nullptr when absent or empty: the default): what the
+// conversion `round` gives the number ParseNumber reads, without either for plain digits.
+template <class T>
+T Entero(const std::string_view* t, double def, T (*round)(double)) {
+  if (!t) return round(def);
+  int64_t v = 0;
+  if (SoloDigitos(*t, v) && v <= std::numeric_limits<T>::max()) return static_cast<T>(v);
+  return round(ParseNumber(*t));
+}
+
+// ParseBoolean of a value: plain digits are true unless all zeros.
+bool Logico(std::string_view t) {
+  int64_t v = 0;
+  return SoloDigitos(t, v) ? v != 0 : ParseBoolean(t);
+}
+
+}  // namespace
+
 cCampoPtr cCampos::AddCampoRes(const std::string& StrCmp, const std::string& StrCfg) {
   if (StrCmp.empty()) return nullptr;
   Builder b(*this, !Session().ModoDepuracion);
   cCampoPtr& F = b.F;
 
-  const bool cortadas = b.Step([&] {
-    if (!pares_) pares_ = std::make_unique<Pares>();
-    pares_->Nombres(StrCfg);
-    pares_->Empezar(StrCmp);
-    paresVivos_ = true;
+  // However the build ends, pairs still alive get their own copy of the line (ValorItem reads
+  // them after an abort); dropped ones let go of the caller's.
+  struct AlSalir {
+    Impl& impl;
+    ~AlSalir() {
+      if (!impl.pares) return;
+      try {
+        if (impl.paresVivos)
+          impl.pares->Conservar();
+        else
+          impl.pares->Soltar();
+      } catch (...) {
+        impl.paresVivos = false;  // no memory for the copy: the pairs are lost
+        impl.pares->Soltar();
+      }
+    }
+  } alSalir{*impl_};
+
+  const bool cortadas = b.Paso([&] {
+    if (!impl_->pares) impl_->pares = std::make_unique<ParesConf>();
+    impl_->pares->Nombres(StrCfg);
+    impl_->pares->Empezar(StrCmp);
+    impl_->paresVivos = true;
   });
-  if (cortadas && pares_->NingunoFalla()) {
+  if (cortadas && impl_->pares->NingunoFalla()) {
     // No pair can fail: one step adds them all, with the same outcome as one step each.
-    b.Step([&] { pares_->AgregarTodos(); });
+    b.Paso([&] { impl_->pares->AgregarTodos(); });
   } else {
-    const size_t cuantos = pares_ ? pares_->partes.size() : 0;
-    for (size_t i = 0; i < cuantos; ++i) b.Step([&] { pares_->Agregar(i); });
+    const size_t cuantos = impl_->pares ? impl_->pares->partes.size() : 0;
+    for (size_t i = 0; i < cuantos; ++i) b.Paso([&] { impl_->pares->Agregar(i); });
   }
 
   // What ValorItem(key, default) answers for the builder's own keys: as the number the
   // whole-number conversions round (ToInt16 and the like of that text), or as text, written
-  // straight into the member.
-  const auto N = [this](Clave k, double def) {
-    const std::string_view* t = pares_->Texto(k);
-    return t ? ParseNumber(*t) : def;
-  };
-  const auto T = [this](Clave k, std::string_view def) {
-    const std::string_view* t = pares_->Texto(k);
+  // straight into the member. The pairs do not change while the members are read, so each
+  // key's text is looked up once.
+  std::array<const std::string_view*, kClaves> valor{};
+  if (impl_->pares)
+    for (size_t k = 0; k < kClaves; ++k) valor[k] = impl_->pares->Texto(static_cast<Clave>(k));
+  const auto V = [&valor](Clave k) { return valor[static_cast<size_t>(k)]; };
+  const auto N = [&V](Clave k, double def, auto round) { return Entero(V(k), def, round); };
+  const auto T = [&V](Clave k, std::string_view def) {
+    const std::string_view* t = V(k);
     return t ? *t : def;
   };
 
-  b.Step([&] { F = std::make_shared<cCampo>(); });
-  b.Step([&] { F->ID((idForm_ + "-").append(T(Clave::NOMCAMPO, ""))); });
-  b.Step([&] { F->IndexCmp(cntRes_); });
-  b.Step([&] { F->Index = RoundToInt16(N(Clave::INDEXC, static_cast<int32_t>(cntRes_) - 1)); });
+  b.Paso([&] { F = std::make_shared<cCampo>(); });
+  b.Paso([&] { F->ID((impl_->idForm + "-").append(T(Clave::NOMCAMPO, ""))); });
+  b.Paso([&] { F->IndexCmp(impl_->cntRes); });
+  b.Paso(
+      [&] { F->Index = N(Clave::INDEXC, static_cast<int32_t>(impl_->cntRes) - 1, RoundToInt16); });
 
-  b.Step([&] { F->Nombre.assign(T(Clave::NOMCAMPO, "")); });
-  b.Step([&] { F->Titulo.assign(T(Clave::TITULO, F->Nombre)); });
-  b.Step([&] { F->MensajeBE.assign(T(Clave::MENSAJEBE, "")); });
-  b.Step([&] { F->Posicion(std::string(T(Clave::POSICION, ""))); });
-  b.Step([&] { F->AnchoTitulo = RoundToInt16(N(Clave::ANCHOTIT, 0)); });
-  b.Step([&] { F->AnchoCampo = RoundToInt16(N(Clave::ANCHOCMP, 0)); });
-  b.Step([&] { F->AnchoDesc = RoundToInt16(N(Clave::ANCHODES, 0)); });
-  b.Step([&] { F->Alto = RoundToInt32(N(Clave::ALTO, 0)); });
+  b.Paso([&] { F->Nombre.assign(T(Clave::NOMCAMPO, "")); });
+  b.Paso([&] { F->Titulo.assign(T(Clave::TITULO, F->Nombre)); });
+  b.Paso([&] { F->MensajeBE.assign(T(Clave::MENSAJEBE, "")); });
+  b.Paso([&] { F->Posicion(std::string(T(Clave::POSICION, ""))); });
+  b.Paso([&] { F->AnchoTitulo = N(Clave::ANCHOTIT, 0, RoundToInt16); });
+  b.Paso([&] { F->AnchoCampo = N(Clave::ANCHOCMP, 0, RoundToInt16); });
+  b.Paso([&] { F->AnchoDesc = N(Clave::ANCHODES, 0, RoundToInt16); });
+  b.Paso([&] { F->Alto = N(Clave::ALTO, 0, RoundToInt32); });
   // The kind of the field's TIPO: code 9 aligns by it, before the table reads TIPO itself.
+  const std::string_view tipoTexto = T(Clave::TIPO, "TEXTO");
+  const Impl::TipoVisto* visto = impl_->Tipo(tipoTexto, Rutinas());
   std::optional<cTipoD> kind;
-  b.Step([&] {
-    kind = Rutinas().MyTipo(std::string(T(Clave::TIPO, "TEXTO")));
-    const std::string_view* alin = pares_->Texto(Clave::ALIN);
+  b.Paso([&] {
+    kind = visto ? visto->kind : Rutinas().MyTipo(std::string(tipoTexto));
+    const std::string_view* alin = V(Clave::ALIN);
     campos_rules::Alinear(*F, alin ? Val(*alin) : 0.0, *kind);
   });
-  b.Step([&] { F->Estilo.assign(T(Clave::ESTILO, "")); });
+  b.Paso([&] { F->Estilo.assign(T(Clave::ESTILO, "")); });
   // MyTipo upper-cases what it is given, so the kind of the upper-cased TIPO is the one read.
-  if (!b.Step([&] { F->Tipo(std::string(T(Clave::TIPO, "TEXTO"))); })) kind.reset();
-  b.Step([&] { F->Formato.assign(T(Clave::FORMATO, "")); });
-  b.Step([&] { F->ValorPred.assign(T(Clave::VALORPRED, "")); });
+  if (!b.Paso([&] {
+        if (visto) {
+          F->vTipo = visto->mayus;
+          F->SepTD = visto->sep;
+        } else {
+          F->Tipo(std::string(tipoTexto));
+        }
+      }))
+    kind.reset();
+  b.Paso([&] { F->Formato.assign(T(Clave::FORMATO, "")); });
+  b.Paso([&] { F->ValorPred.assign(T(Clave::VALORPRED, "")); });
   b.ResolverValorPred(Builder::Origen::Texto);
-  b.Step([&] { F->LargoMin = RoundToInt16(N(Clave::LARGOMIN, 0)); });
-  b.Step([&] { F->Formula.assign(T(Clave::FORMULA, "")); });
-  b.Step([&] { F->TablaAct.assign(T(Clave::TABLA, "")); });
-  b.Step([&] { F->CampoAct.assign(T(Clave::CAMPO, "")); });
-  b.Step([&] { F->Origen.assign(T(Clave::ORIGEN, "")); });
-  b.Step([&] { F->FormOrigen.assign(T(Clave::FORMORIGEN, "")); });
-  b.Step([&] { F->FormaGenerar.assign(T(Clave::FORMAGENERAR, "")); });
-  b.Step([&] { F->TipoOri.assign(T(Clave::B_TIPOORIGEN, "")); });
-  b.Step([&] { F->SqlEL.assign(T(Clave::B_SQL, "")); });
-  b.Step([&] { F->SqlColDep = RoundToByte(N(Clave::B_IDCAMPODEP, 0)); });
-  b.Step([&] { F->SqlColRet = RoundToByte(N(Clave::B_IDCAMPODEV, 0)); });
-  b.Step([&] { F->AnchoCols.assign(T(Clave::B_ANCHOCOLUMNAS, "0")); });
-  b.Step([&] {
-    const std::string_view* n = pares_->Texto(Clave::B_CANTCAMPOS);
+  b.Paso([&] { F->LargoMin = N(Clave::LARGOMIN, 0, RoundToInt16); });
+  b.Paso([&] { F->Formula.assign(T(Clave::FORMULA, "")); });
+  b.Paso([&] { F->TablaAct.assign(T(Clave::TABLA, "")); });
+  b.Paso([&] { F->CampoAct.assign(T(Clave::CAMPO, "")); });
+  b.Paso([&] { F->Origen.assign(T(Clave::ORIGEN, "")); });
+  b.Paso([&] { F->FormOrigen.assign(T(Clave::FORMORIGEN, "")); });
+  b.Paso([&] { F->FormaGenerar.assign(T(Clave::FORMAGENERAR, "")); });
+  b.Paso([&] { F->TipoOri.assign(T(Clave::B_TIPOORIGEN, "")); });
+  b.Paso([&] { F->SqlEL.assign(T(Clave::B_SQL, "")); });
+  b.Paso([&] { F->SqlColDep = N(Clave::B_IDCAMPODEP, 0, RoundToByte); });
+  b.Paso([&] { F->SqlColRet = N(Clave::B_IDCAMPODEV, 0, RoundToByte); });
+  b.Paso([&] { F->AnchoCols.assign(T(Clave::B_ANCHOCOLUMNAS, "0")); });
+  b.Paso([&] {
+    const std::string_view* n = V(Clave::B_CANTCAMPOS);
     F->CantCampos = RoundToByte(n ? Val(*n) : 0.0);
   });
-  b.Step([&] {
-    const std::string_view* t = pares_->Texto(Clave::B_FORZARLISTA);
-    F->Forzarlista = t && ParseBoolean(*t);
+  b.Paso([&] {
+    const std::string_view* t = V(Clave::B_FORZARLISTA);
+    F->Forzarlista = t && Logico(*t);
   });
-  b.Step([&] { F->AccionENTER.assign(T(Clave::ACCIONENTER, "TABSIG")); });
+  b.Paso([&] { F->AccionENTER.assign(T(Clave::ACCIONENTER, "TABSIG")); });
 
-  b.Step([&] { cntRes_ = RoundToByte(cntRes_ + 1.0); });
-  b.Step([&] { F->TipoEnum = kind ? *kind : Rutinas().MyTipo(F->Tipo()); });
+  b.Paso([&] { impl_->cntRes = RoundToByte(impl_->cntRes + 1.0); });
+  b.Paso([&] { F->TipoEnum = kind ? *kind : Rutinas().MyTipo(F->Tipo()); });
 
-  b.Register(true);
-  return b.result;
+  b.Registrar(true);
+  return b.resultado;
 }
 
 }  // namespace lum

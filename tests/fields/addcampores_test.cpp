@@ -121,6 +121,11 @@ TEST_F(AddCampoResTest, EachKeyFillsItsMemberWithItsConversionOrDefault) {
       {"ANCHOCMP", "13.5", [](const cCampo& f) { return Num(f.AnchoCampo); }, "14"},
       {"ANCHODES", "7", [](const cCampo& f) { return Num(f.AnchoDesc); }, "7"},
       {"ALTO", "100000", [](const cCampo& f) { return Num(f.Alto); }, "100000"},
+      {"ALTO", "2147483647", [](const cCampo& f) { return Num(f.Alto); }, "2147483647"},
+      {"ANCHOCMP", "32767", [](const cCampo& f) { return Num(f.AnchoCampo); }, "32767"},
+      {"ANCHOCMP", "0012", [](const cCampo& f) { return Num(f.AnchoCampo); }, "12"},
+      {"ANCHOCMP", "-12", [](const cCampo& f) { return Num(f.AnchoCampo); }, "-12"},
+      {"ANCHOCMP", "1e3", [](const cCampo& f) { return Num(f.AnchoCampo); }, "1000"},
       {"ESTILO", "NEGRITA", [](const cCampo& f) { return f.Estilo; }, "NEGRITA"},
       {"TIPO", "", [](const cCampo& f) { return f.Tipo() + f.SepTD; }, "TEXTO'"},
       {"TIPO", "Numero", [](const cCampo& f) { return f.Tipo() + f.SepTD; }, "NUMERO"},
@@ -145,6 +150,8 @@ TEST_F(AddCampoResTest, EachKeyFillsItsMemberWithItsConversionOrDefault) {
       {"B_FORZARLISTA", "FALSE", [](const cCampo& f) { return Num(f.Forzarlista); }, "0"},
       {"B_FORZARLISTA", "-1", [](const cCampo& f) { return Num(f.Forzarlista); }, "1"},
       {"B_FORZARLISTA", "0", [](const cCampo& f) { return Num(f.Forzarlista); }, "0"},
+      {"B_FORZARLISTA", "000", [](const cCampo& f) { return Num(f.Forzarlista); }, "0"},
+      {"B_FORZARLISTA", "10", [](const cCampo& f) { return Num(f.Forzarlista); }, "1"},
       {"ACCIONENTER", "", [](const cCampo& f) { return f.AccionENTER; }, "TABSIG"},
       {"ACCIONENTER", "GRABAR", [](const cCampo& f) { return f.AccionENTER; }, "GRABAR"},
       {"desconocida", "x", [](const cCampo& f) { return f.Nombre; }, "CODIGO"},
@@ -158,6 +165,43 @@ TEST_F(AddCampoResTest, EachKeyFillsItsMemberWithItsConversionOrDefault) {
     EXPECT_EQ(c.get(*f), c.expected);
     EXPECT_TRUE(dialogs->messageBoxes.empty());
   }
+}
+
+// One collection meets the same type words again, in other letter cases, between others.
+TEST_F(AddCampoResTest, EachFieldGetsTheTypeOfItsOwnLine) {
+  struct Case {
+    const char* tipo;
+    const char* stored;
+    const char* sep;
+    cTipoD kind;
+    AlinType alin;  // by the kind, as ALIN 9 asks
+  };
+  const std::vector<Case> cases = {
+      {"fecha", "FECHA", "'", cTipoD::Fecha, AlinType::Cen},
+      {"Numero", "NUMERO", "", cTipoD::Numero, AlinType::Der},
+      {"FECHA", "FECHA", "'", cTipoD::Fecha, AlinType::Cen},
+      {"fecha", "FECHA", "'", cTipoD::Fecha, AlinType::Cen},
+      {"6", "6", "", cTipoD::Logico, AlinType::Izq},
+      {"hora", "HORA", "'", cTipoD::Fecha, AlinType::Cen},
+      {"Numero", "NUMERO", "", cTipoD::Numero, AlinType::Der},
+      {"6", "6", "", cTipoD::Logico, AlinType::Izq},
+      {"Texto", "TEXTO", "'", cTipoD::TextoSL, AlinType::Izq},
+      {"moneda", "MONEDA", "", cTipoD::TextoSL, AlinType::Izq},
+      {"logico", "LOGICO", "", cTipoD::Logico, AlinType::Izq},
+      {"FechaHora", "FECHAHORA", "'", cTipoD::Fecha, AlinType::Cen},
+      {"numero", "NUMERO", "", cTipoD::Numero, AlinType::Der},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(n) + ": " + c.tipo);
+    cCampoPtr f = Res({{"NOMCAMPO", "C" + std::to_string(n++)}, {"TIPO", c.tipo}, {"ALIN", "9"}});
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->Tipo(), c.stored);
+    EXPECT_EQ(f->SepTD, c.sep);
+    EXPECT_EQ(f->TipoEnum, c.kind);
+    EXPECT_EQ(f->Alineacion, static_cast<int16_t>(c.alin));
+  }
+  EXPECT_TRUE(dialogs->messageBoxes.empty());
 }
 
 TEST_F(AddCampoResTest, NamesAreFoundInAnyCaseAndValuesAreTrimmed) {
@@ -289,6 +333,12 @@ TEST_F(AddCampoResTest, ValueThatDoesNotConvertUnderAbortRetryAndIgnore) {
   const std::vector<Case> cases = {
       {"ANCHOCMP", "A", err::TypeMismatch, {MsgBoxResult::Ignore}},
       {"ANCHOCMP", "40000", err::Overflow, {MsgBoxResult::Ignore}},
+      {"ANCHOCMP", "32768", err::Overflow, {MsgBoxResult::Ignore}},
+      {"B_IDCAMPODEP", "256", err::Overflow, {MsgBoxResult::Ignore}},
+      {"ALTO", "2147483648", err::Overflow, {MsgBoxResult::Ignore}},
+      {"LARGOMIN", "999999999999999", err::Overflow, {MsgBoxResult::Ignore}},
+      {"LARGOMIN", "1234567890123456789", err::Overflow, {MsgBoxResult::Ignore}},
+      {"B_FORZARLISTA", "1x", err::TypeMismatch, {MsgBoxResult::Ignore}},
       {"INDEXC", "x", err::TypeMismatch, {MsgBoxResult::Ignore}},
       {"ALTO", "uno", err::TypeMismatch, {MsgBoxResult::Ignore}},
       {"B_IDCAMPODEP", "300", err::Overflow, {MsgBoxResult::Ignore}},
@@ -355,6 +405,29 @@ TEST_F(AddCampoResTest, AbortLeavesBeforeTheFieldIsAddedOrReturned) {
   ASSERT_TRUE(g);
   EXPECT_EQ(g->IndexCmp(), 0);
   EXPECT_TRUE(campos->ValorItem("nomcampo").IsMissing());
+}
+
+// The pairs of a build that ended early are read later, when the caller's line may be gone.
+TEST_F(AddCampoResTest, PairsKeptAfterAnEarlyEndDoNotDependOnTheCallersLine) {
+  for (const bool debug : {false, true}) {
+    SCOPED_TRACE(debug ? "failure to the caller" : "Abort");
+    Session().ModoDepuracion = debug;
+    if (!debug) dialogs->Answer(MsgBoxResult::Abort);
+    const std::string names = "NOMCAMPO" + kSep + "TITULO" + kSep + "B_IDCAMPODEP";
+    std::string values = "CODIGO" + kSep + "Un titulo bastante largo" + kSep + "300";
+    int32_t number = 0;
+    try {
+      EXPECT_EQ(campos->AddCampoRes(values, names), nullptr);
+    } catch (const Failure& e) {
+      number = e.Number();
+    }
+    EXPECT_EQ(number, debug ? err::Overflow : 0);
+    values.assign(values.size(), 'x');
+    values = "otra linea";
+    EXPECT_EQ(campos->ValorItem("nomcampo"), Variant("CODIGO"));
+    EXPECT_EQ(campos->ValorItem("TITULO"), Variant("Un titulo bastante largo"));
+    EXPECT_EQ(campos->ValorItem("b_idcampodep"), Variant("300"));
+  }
 }
 
 TEST_F(AddCampoResTest, ExtraValuesAndRepeatedNamesAreReportedAndSkipped) {

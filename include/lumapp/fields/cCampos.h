@@ -9,7 +9,6 @@
 // AddCampo always traps failures; AddCampoRes only outside debug mode. A repeated key shows
 // "El Campo << ID >> Esta repetido" and goes on; any other failure is the three-way report
 // (Abort leaves, Retry repeats the member, Ignore loses only that member).
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -71,28 +70,18 @@ class LUM_API cCampos : public Object {
   bool ExisteCmp(const std::string& Nombre, cCampoPtr& Cmp) const;
   bool ExisteCmp(const std::string& Nombre) const;
 
-  void IdForm(const std::string& value) { idForm_ = value; }
+  void IdForm(const std::string& value);
 
   static constexpr size_t kColumnasCampos = 28;  // columns of the campos table AddCampo reads
 
  private:
   class Builder;
-  struct Pares;
+  struct Impl;  // what the builders keep between calls (their caches and counters)
   LumRutinas& Rutinas();
   Field& Columna(size_t k);  // column k of IndexC, Tabla, NomCampo, Campo, Tipo, Origen
 
   Collection<cCampoPtr> campos_;
-  // The configuration pairs, alive only while AddCampoRes runs (and after it was aborted); the
-  // object itself stays, keeping what it worked out from the last names line.
-  std::unique_ptr<Pares> pares_;
-  bool paresVivos_ = false;
-  RecordsetPtr rsgVisto_;  // the field map whose column positions colRsg_ holds
-  std::array<int32_t, 6> colRsg_{};
-  std::array<int32_t, kColumnasCampos> colCampos_{};  // where AddCampo last found each column
-  std::shared_ptr<LumRutinas> rutinas_;
-  std::string idForm_;
-  uint8_t cntBD_ = 0;   // AddCampo calls
-  uint8_t cntRes_ = 0;  // fields built from text
+  std::unique_ptr<Impl> impl_;
 };
 
 using cCamposPtr = std::shared_ptr<cCampos>;
