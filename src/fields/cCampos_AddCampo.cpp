@@ -129,6 +129,7 @@ cCampoPtr cCampos::AddCampo(Recordset& RsCmp) {
   cCampoPtr& F = b.F;
 
   b.Paso([&] { F = std::make_shared<cCampo>(); });
+  if (!F) return nullptr;  // not allocated and the report answered Ignore: nothing to build on
   b.Paso([&] { F->ID(ToText(r.Valor(Col::LlaveComb))); });
   b.Paso([&] { impl_->cntBD = RoundToByte(impl_->cntBD + 1.0); });
   b.Paso([&] {

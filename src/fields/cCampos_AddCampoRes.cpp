@@ -99,6 +99,7 @@ cCampoPtr cCampos::AddCampoRes(const std::string& StrCmp, const std::string& Str
   };
 
   b.Paso([&] { F = std::make_shared<cCampo>(); });
+  if (!F) return nullptr;  // not allocated and the report answered Ignore: nothing to build on
   b.Paso([&] { F->ID((impl_->idForm + "-").append(T(Clave::NOMCAMPO, ""))); });
   b.Paso([&] { F->IndexCmp(impl_->cntRes); });
   b.Paso(
