@@ -83,6 +83,16 @@ struct OrigenFilas::Impl {
   const Recordset* viewOf_ = nullptr;
   std::string viewFilter_;
   int32_t viewRow_ = 0;
+
+  // A copy for another window: everything but the clone, whose position only this one tracks.
+  Impl CopyForAnotherWindow() const {
+    Impl copy(*this);
+    copy.view_.reset();
+    copy.viewOf_ = nullptr;
+    copy.viewFilter_.clear();
+    copy.viewRow_ = 0;
+    return copy;
+  }
 };
 
 OrigenFilas::OrigenFilas() : impl_(std::make_unique<Impl>()) {}
@@ -98,7 +108,7 @@ OrigenFilas::OrigenFilas(const OrigenFilas& o)
       RegOF(o.RegOF),
       HayQueCerrar(o.HayQueCerrar),
       Descargado(o.Descargado),
-      impl_(std::make_unique<Impl>(*o.impl_)) {}
+      impl_(std::make_unique<Impl>(o.impl_->CopyForAnotherWindow())) {}
 // The moved-from window keeps an Impl of its own (its moved-from state), so it stays usable; the
 // only thing that can fail here is the allocation.
 OrigenFilas::OrigenFilas(OrigenFilas&& o) noexcept
@@ -116,7 +126,7 @@ OrigenFilas::OrigenFilas(OrigenFilas&& o) noexcept
       impl_(std::make_unique<Impl>(std::move(*o.impl_))) {}
 OrigenFilas& OrigenFilas::operator=(const OrigenFilas& o) {
   if (this == &o) return *this;
-  Impl copy(*o.impl_);
+  Impl copy = o.impl_->CopyForAnotherWindow();
   datOrigen = o.datOrigen;
   AncColS = o.AncColS;
   ParteIni = o.ParteIni;

@@ -595,6 +595,7 @@ TEST_F(PickList, CopiesAndMovesCarryTheWindowState) {
   x.Type("sosa");
   ASSERT_EQ(x.CurrentRow(), 3);
   const std::string caption = x.Caption(), status = x.Status();
+  EXPECT_EQ(x.Cell(2, 0), Variant(kPeople[2].nombre));  // x has a clone on row 2
 
   OrigenFilas copy(x);
   EXPECT_EQ(copy.ParteIni, "sosa");
@@ -619,6 +620,14 @@ TEST_F(PickList, CopiesAndMovesCarryTheWindowState) {
   assigned = x;
   EXPECT_EQ(assigned.Caption(), caption);
   EXPECT_TRUE(assigned.Visible());
+
+  // Each window walks a clone of its own for Cell(): reads through one never misplace the other.
+  for (int32_t row : {5, 0, 4, 1, 3}) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(x.Cell(row, 0), Variant(kPeople[static_cast<size_t>(row)].nombre));
+    EXPECT_EQ(copy.Cell(5 - row, 0), Variant(kPeople[static_cast<size_t>(5 - row)].nombre));
+    EXPECT_EQ(assigned.Cell(row, 2), Variant(kPeople[static_cast<size_t>(row)].codigo));
+  }
 
   OrigenFilas moved(std::move(assigned));
   EXPECT_EQ(moved.Caption(), caption);

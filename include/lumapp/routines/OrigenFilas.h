@@ -75,8 +75,8 @@ class LUM_API OrigenFilas {
   bool HayQueCerrar = false;
   bool Descargado = false;
 
-  // Copies copy the whole window state (the copy shares datOrigen and the clone Cell() walks, as
-  // a copy of their pointers does); a moved-from window keeps a valid, moved-from state.
+  // A copy has the window's state and shares its datOrigen; Cell() of each walks a clone of its
+  // own. A moved-from window keeps a valid, moved-from state.
   OrigenFilas();
   OrigenFilas(const OrigenFilas& o);
   OrigenFilas(OrigenFilas&& o) noexcept;
