@@ -196,6 +196,13 @@ BENCHMARK(BM_CargarConfRES)->Unit(benchmark::kMicrosecond);
 // argument 1 it is the fair floor of a load: each line's pieces are also copied into texts a
 // field of its own holds (as every field keeps its values), so only building the fields' members
 // is left out.
+// Blanks (U+0020) off both ends, written here so that the floor owes nothing to the library.
+std::string_view WithoutBlanks(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
 void BM_CutConfigText(benchmark::State& state) {
   const bool owned = state.range(0) == 1;
   std::vector<std::vector<std::string>> fields;
@@ -220,7 +227,7 @@ void BM_CutConfigText(benchmark::State& state) {
       const size_t eol = rest.find('\n');
       std::string_view line = rest.substr(0, eol);
       rest = eol == std::string_view::npos ? std::string_view() : rest.substr(eol + 1);
-      line = lum::Trim(line);
+      line = WithoutBlanks(line);
       if (line.empty() || line[0] == ';' || line[0] == '#') continue;
       if (line.front() == '[' && line.back() == ']') {
         ++sections;
@@ -228,15 +235,15 @@ void BM_CutConfigText(benchmark::State& state) {
       }
       const size_t eq = line.find('=');
       if (eq == std::string_view::npos) continue;
-      keys.push_back(lum::Trim(line.substr(0, eq)));
+      keys.push_back(WithoutBlanks(line.substr(0, eq)));
       std::string_view value = line.substr(eq + 1);
       values.push_back(value);
       if (value.find(sep) == std::string_view::npos) continue;
       pieces.clear();
       for (size_t at; (at = value.find(sep)) != std::string_view::npos;
            value = value.substr(at + sep.size()))
-        pieces.push_back(lum::Trim(value.substr(0, at)));
-      pieces.push_back(lum::Trim(value));
+        pieces.push_back(WithoutBlanks(value.substr(0, at)));
+      pieces.push_back(WithoutBlanks(value));
       ++fieldLines;
       if (owned) fields.emplace_back(pieces.begin(), pieces.end());
       benchmark::DoNotOptimize(pieces.data());
