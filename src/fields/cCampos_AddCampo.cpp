@@ -8,6 +8,7 @@
 #include "lumapp/base/Failure.h"
 #include "lumapp/base/Text.h"
 #include "lumapp/routines/LumRutinas.h"
+#include "base/null_default.h"
 
 namespace lum {
 
@@ -91,26 +92,11 @@ struct Fila {
     at[k] = f.IndexOf(kColumnas[k]);
     return rs.Value(kColumnas[k]);  // a missing column fails as the read by name does
   }
-  std::string Texto(Col c, const char* def = "") const {
-    Variant v = Valor(c);
-    return v.IsNull() ? std::string(def) : ToText(std::move(v));
-  }
-  int16_t Int16(Col c) const {
-    const Variant v = Valor(c);
-    return v.IsNull() ? int16_t{0} : ToInt16(v);
-  }
-  int32_t Int32(Col c) const {
-    const Variant v = Valor(c);
-    return v.IsNull() ? 0 : ToInt32(v);
-  }
-  uint8_t Byte(Col c) const {
-    const Variant v = Valor(c);
-    return v.IsNull() ? uint8_t{0} : ToByte(v);
-  }
-  bool Logico(Col c) const {
-    const Variant v = Valor(c);
-    return v.IsNull() ? false : ToBoolean(v);
-  }
+  std::string Texto(Col c, const char* def = "") const { return TextOr(Valor(c), def); }
+  int16_t Int16(Col c) const { return Int16Or(Valor(c)); }
+  int32_t Int32(Col c) const { return Int32Or(Valor(c)); }
+  uint8_t Byte(Col c) const { return ByteOr(Valor(c)); }
+  bool Logico(Col c) const { return BooleanOr(Valor(c)); }
 };
 
 }  // namespace
@@ -131,10 +117,7 @@ cCampoPtr cCampos::AddCampo(Recordset& RsCmp) {
   b.Step([&] { F = std::make_shared<cCampo>(); });
   b.Step([&] { F->ID(ToText(r.Valor(Col::LlaveComb))); });
   b.Step([&] { cntBD_ = RoundToByte(cntBD_ + 1.0); });
-  b.Step([&] {
-    const Variant v = r.Valor(Col::IndexC);
-    F->Index = v.IsNull() ? RoundToInt16(cntBD_ - 1.0) : ToInt16(v);
-  });
+  b.Step([&] { F->Index = Int16Or(r.Valor(Col::IndexC), RoundToInt16(cntBD_ - 1.0)); });
   b.Step([&] { F->Nombre = ToText(r.Valor(Col::NomCampo)); });
   b.Step([&] {
     Variant v = r.Valor(Col::Titulo);

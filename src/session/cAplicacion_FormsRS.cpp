@@ -7,6 +7,7 @@
 #include "lumapp/base/Text.h"
 #include "lumapp/session/cAplicacion.h"
 #include "lumapp/state/SessionState.h"
+#include "base/null_default.h"
 
 namespace lum {
 
@@ -16,8 +17,8 @@ struct Derechos {
   bool add = false, edit = false, del = false;
 };
 
-bool Logico(const Variant& v) { return !v.IsNull() && ToBoolean(v); }
-Variant Texto(const Variant& v) { return v.IsNull() ? Variant("") : Variant(ToText(v)); }
+bool Logico(const Variant& v) { return BooleanOr(v); }
+Variant Texto(const Variant& v) { return Variant(TextOr(v)); }
 
 }  // namespace
 

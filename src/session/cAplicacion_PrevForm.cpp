@@ -12,6 +12,7 @@
 #include "lumapp/session/cAplicacion.h"
 #include "lumapp/state/SessionState.h"
 #include "lumapp/session/ListaPermitida.h"
+#include "base/null_default.h"
 
 namespace lum {
 
@@ -90,8 +91,7 @@ void cAplicacion::PrevForm(std::shared_ptr<cFormulario>& oFrm, bool& Cancelar) {
   const auto Lista = [&]() -> const std::string& {
     if (!lista) {
       if (!s.FormsRS) Raise(err::ObjectNotSet, "The forms recordset of the session is not set");
-      const Variant v = s.FormsRS->Value("FiltroUF");
-      lista = v.IsNull() ? std::string() : ToText(v);
+      lista = TextOr(s.FormsRS->Value("FiltroUF"));
     }
     return *lista;
   };
