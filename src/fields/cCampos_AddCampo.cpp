@@ -105,7 +105,7 @@ cCampoPtr cCampos::AddCampo(const RecordsetPtr& RsCmp) {
   if (RsCmp) return AddCampo(*RsCmp);
   // No recordset: the first read fails, reported like any other failure.
   Builder b(*this, true);
-  b.Step([] { Raise(91, "Object variable or With block variable not set"); });
+  b.Step([] { Raise(err::ObjectNotSet); });
   return nullptr;
 }
 
