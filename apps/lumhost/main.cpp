@@ -131,10 +131,10 @@ int main(int argc, char** argv) {
 
   HostWindow window(snap);
   if (args.isSet(config))
-    window.CarpetaConfiguracion(QDir(args.value(config)).absolutePath().toStdString());
+    window.ConfigFolder(QDir(args.value(config)).absolutePath().toStdString());
   try {
     // The URL may hold a password: it is never echoed.
-    window.Entrar(lum::cEntornoDatos::Conectar(url), usuario.toStdString(),
+    window.LogIn(lum::cEntornoDatos::Conectar(url), usuario.toStdString(),
                   static_cast<int16_t>(sucursal));
   } catch (const lum::Failure& f) {
     std::cerr << "lumhost: " << f.Description() << "\n";
@@ -154,16 +154,16 @@ int main(int argc, char** argv) {
   }
   if (args.isSet(form)) {
     const std::string codigo = args.value(form).toStdString();
-    FormView* vista = window.Solicitar(codigo);
+    FormView* vista = window.Request(codigo);
     if (!vista) {
       // The reason the request gave, as the status bar shows it to the person.
       const std::string motivo = window.statusBar()->currentMessage().toStdString();
       sinForm = "the form " + codigo + " did not open" + (motivo.empty() ? "" : " (" + motivo + ")");
       std::cerr << "lumhost: " << sinForm << "\n";
     }
-    if (vista && args.isSet(nuevo)) vista->Nuevo();
-    if (vista && args.isSet(buscar) && !vista->Buscar(campoBuscado, textoBuscado)) {
-      std::cerr << "lumhost: " << vista->Estado().toStdString() << "\n";
+    if (vista && args.isSet(nuevo)) vista->New();
+    if (vista && args.isSet(buscar) && !vista->Search(campoBuscado, textoBuscado)) {
+      std::cerr << "lumhost: " << vista->Status().toStdString() << "\n";
       if (snap && sinForm.empty()) sinForm = "--buscar found no record";
     }
   }
