@@ -40,7 +40,7 @@ HostSession OpenSession(const Args& args) {
 }
 
 std::shared_ptr<lum::cFormulario> LoadForm(HostSession& session, const Args& args,
-                                                   const std::string& code) {
+                                           const std::string& code) {
   auto form = std::make_shared<lum::cFormulario>();
   form->CN = session.app->CN();
   form->ID(code);

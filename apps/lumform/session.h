@@ -31,7 +31,7 @@ HostSession OpenSession(const Args& args);
 // headless dialogs answer Abort and the definition would be incomplete): it is raised as a
 // lum::Failure, and so is a form that is not there.
 std::shared_ptr<lum::cFormulario> LoadForm(HostSession& session, const Args& args,
-                                                   const std::string& code);
+                                           const std::string& code);
 
 // The permission rows of the session's user (the statement StrMenuBD), as the database returns
 // them: lower-case column names, one row per permission.

@@ -244,7 +244,7 @@ void FormView::Build() {
               return Pick(*c, texto, valor, desc);
             }));
     detail_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                              QAbstractItemView::AnyKeyPressed);
+                             QAbstractItemView::AnyKeyPressed);
     detail_->setSelectionMode(QAbstractItemView::SingleSelection);
     detail_->verticalHeader()->setDefaultSectionSize(detail_->fontMetrics().height() + 8);
     for (int col = 0; col < lines_->columnCount(); ++col) {
@@ -288,8 +288,7 @@ void FormView::Build() {
   searchText_->setFixedWidth(Px(2000));
   buscarRotulo->setBuddy(searchText_);
   const auto lookup = [this] {
-    Search(searchField_->currentData().toString().toStdString(),
-           searchText_->text().toStdString());
+    Search(searchField_->currentData().toString().toStdString(), searchText_->text().toStdString());
   };
   connect(searchText_, &QLineEdit::returnPressed, this, lookup);
   barra->addWidget(searchText_);
@@ -529,7 +528,7 @@ void FormView::Query() {
     }
   }
   records_ = Entorno().Abrir("SELECT * FROM " + Source() + Where(""), lum::adOpenStatic,
-                               lum::adLockReadOnly);
+                             lum::adLockReadOnly);
 }
 
 lum::RecordsetPtr FormView::CurrentRecord() {
@@ -862,8 +861,7 @@ void FormView::Refuse(Editor& e, const std::string& motivo) {
   if (auto* l = qobject_cast<QLineEdit*>(e.widget)) l->selectAll();
 }
 
-bool FormView::Pick(const lum::cCampo& c, const QString& texto, QString& valor,
-                       std::string& desc) {
+bool FormView::Pick(const lum::cCampo& c, const QString& texto, QString& valor, std::string& desc) {
   lum::Variant v;
   std::string registro;
   int32_t filas = 0;
@@ -911,9 +909,10 @@ void FormView::DescribeValue(Editor& e) {
           e.returnColumn = rs->Fields().Item(col).Name();
       }
       if (!e.returnColumn.empty()) {
-        const lum::RecordsetPtr rs = Entorno().Abrir(
-            "SELECT * FROM (" + sql + ") lista WHERE " + Nombre(e.returnColumn) + " = " + SqlValor(v),
-            lum::adOpenStatic, lum::adLockReadOnly);
+        const lum::RecordsetPtr rs =
+            Entorno().Abrir("SELECT * FROM (" + sql + ") lista WHERE " + Nombre(e.returnColumn) +
+                                " = " + SqlValor(v),
+                            lum::adOpenStatic, lum::adLockReadOnly);
         if (!rs->Eof()) {
           const lum::Variant d = rs->Fields().Item(1).Value();
           texto = d.IsNull() ? QString() : Q(d.ToText());
@@ -981,8 +980,7 @@ void FormView::RemoveLine() {
   if (!i.isValid()) return;
   if (!Try([&] { lines_->Remove(i.row()); })) return;
   const int filas = lines_->rowCount();
-  if (filas > 0)
-    detail_->setCurrentIndex(lines_->index(std::min(i.row(), filas - 1), i.column()));
+  if (filas > 0) detail_->setCurrentIndex(lines_->index(std::min(i.row(), filas - 1), i.column()));
   RefreshButtons();
 }
 
@@ -1078,13 +1076,13 @@ void FormView::RefreshButtons() {
     const QModelIndex i = detail_->currentIndex();
     addLine_->setEnabled(editando && d.PermitirADD);
     removeLine_->setEnabled(editando && i.isValid() && i.row() < lineas &&
-                             (d.PermitirDELETE || form_->SeccionD()->LineaNueva(i.row() + 1)));
+                            (d.PermitirDELETE || form_->SeccionD()->LineaNueva(i.row() + 1)));
   }
-  position_->setText(editando      ? (form_->EsRegistroNuevo()
-                                          ? QString("Registro nuevo")
-                                          : QString("Editando %1 de %2").arg(Position()).arg(n))
+  position_->setText(editando       ? (form_->EsRegistroNuevo()
+                                           ? QString("Registro nuevo")
+                                           : QString("Editando %1 de %2").arg(Position()).arg(n))
                      : HasCurrent() ? QString("Registro %1 de %2").arg(Position()).arg(n)
-                                   : QString("Sin registros"));
+                                    : QString("Sin registros"));
 }
 
 void FormView::Notify(const QString& texto) {

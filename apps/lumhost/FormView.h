@@ -63,7 +63,7 @@ class FormView : public QWidget {
   void New();
   void Edit();
   void Cancel();
-  bool Save();   // true when the record was saved
+  bool Save();    // true when the record was saved
   bool Delete();  // asks first; true when the record was deleted
   void ShowSql();
   void Move(int paso);  // -1 previous record, +1 next (asking first about unsaved changes)
@@ -89,11 +89,11 @@ class FormView : public QWidget {
   struct Editor {
     lum::cCampoPtr field;
     QWidget* widget = nullptr;
-    QLabel* description = nullptr;        // beside a look-up
-    QToolButton* lookup = nullptr;        // the look-up's button
-    bool locked = false;               // Estilo BLOQUEADO: never typed into
-    QString shown;                     // the text last shown: typed text differs from it
-    std::string returnColumn;               // the look-up's returned column, once asked
+    QLabel* description = nullptr;         // beside a look-up
+    QToolButton* lookup = nullptr;         // the look-up's button
+    bool locked = false;                   // Estilo BLOQUEADO: never typed into
+    QString shown;                         // the text last shown: typed text differs from it
+    std::string returnColumn;              // the look-up's returned column, once asked
     std::optional<std::string> described;  // the value (as a literal) the description is of
   };
 
@@ -106,7 +106,7 @@ class FormView : public QWidget {
   void DescribeValue(Editor& e);  // the description of the field's value, from its look-up
   QString TextOf(const Editor& e) const;
   bool Leave(Editor& e);  // reads and checks the editor being left; false: refused
-  bool ReadPending();  // the same for every editor and cell typed into and not read yet
+  bool ReadPending();     // the same for every editor and cell typed into and not read yet
   void Refuse(Editor& e, const std::string& motivo);
   // The browse by key: Query counts the records and takes the first; Locate stands on a
   // key; each move asks for the next key. CurrentRecord reads the whole current record.
@@ -115,14 +115,14 @@ class FormView : public QWidget {
   void Locate(const std::vector<lum::Variant>& llave);
   std::string Source() const;                             // the master's object, as SQL
   std::string Where(const std::string& condicion) const;  // the form's filter and a condition
-  std::string KeyOrder(bool descendente) const;              // the key columns
+  std::string KeyOrder(bool descendente) const;           // the key columns
   // The keys before ("<") or after (">") `llave` in key order, as a condition.
   std::string KeysBeyond(const char* op, const std::vector<lum::Variant>& llave) const;
   std::vector<lum::Variant> FirstKey(const std::string& condicion, bool descendente);
   int Count(const std::string& condicion);
   std::vector<lum::Variant> CurrentKey() const;
-  void ShowCurrent();           // the current record into the form, the editors and the grid
-  void Refresh();                  // the values into the editors, the totals, the buttons
+  void ShowCurrent();             // the current record into the form, the editors and the grid
+  void Refresh();                 // the values into the editors, the totals, the buttons
   void RefreshValues(bool todo);  // todo: also over what the person is typing
   void RefreshTotals();
   void RefreshButtons();
@@ -131,7 +131,7 @@ class FormView : public QWidget {
   void FocusProblem(const lum::ProblemaCampo& p);
   void AddLine();
   void RemoveLine();
-  void LookupInLine();          // F4 on a grid cell
+  void LookupInLine();           // F4 on a grid cell
   std::string Describe() const;  // "Factura No. 1001": the record by its key fields
   void Notify(const QString& texto);
   void Warn(const std::string& texto);
@@ -141,11 +141,11 @@ class FormView : public QWidget {
   class Modal;
 
   lum::cFormularioPtr form_;
-  std::vector<std::string> keys_;   // the key columns; empty: records_ holds the records
+  std::vector<std::string> keys_;      // the key columns; empty: records_ holds the records
   std::vector<lum::Variant> current_;  // the key of the record shown (none: no record)
-  int place_ = 0;                     // its place in key order, 1-based
+  int place_ = 0;                      // its place in key order, 1-based
   int total_ = 0;                     // the records the filter lets through
-  lum::RecordsetPtr records_;       // the whole records, for a section without key columns
+  lum::RecordsetPtr records_;         // the whole records, for a section without key columns
   std::vector<Editor> editors_;
   QScrollArea* master_ = nullptr;
   QSplitter* splitter_ = nullptr;
@@ -157,8 +157,8 @@ class FormView : public QWidget {
   QLabel* position_ = nullptr;
   QComboBox* searchField_ = nullptr;
   QLineEdit* searchText_ = nullptr;
-  QPushButton *new_, *edit_, *delete_, *cancel_, *save_, *showSql_, *previous_,
-      *next_, *searchButton_;
+  QPushButton *new_, *edit_, *delete_, *cancel_, *save_, *showSql_, *previous_, *next_,
+      *searchButton_;
   QPushButton* addLine_ = nullptr;
   QPushButton* removeLine_ = nullptr;
   bool notifying_ = false;  // a message of ours is up: focus changes are not the person's

@@ -55,7 +55,7 @@ HostWindow::~HostWindow() {
 }
 
 void HostWindow::LogIn(lum::cEntornoDatosPtr entorno, const std::string& usuario,
-                        int16_t sucursal) {
+                       int16_t sucursal) {
   while (tabs_->count() > 0) delete tabs_->widget(0);
   app_ = std::make_unique<lum::cAplicacion>();
   app_->EntornoDatos(std::move(entorno));

@@ -207,7 +207,7 @@ void LineDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
 }
 
 void LineDelegate::Reopen(const QModelIndex& index, const QString& texto,
-                           const std::string& motivo) const {
+                          const std::string& motivo) const {
   const QPersistentModelIndex celda(index);
   auto* self = const_cast<LineDelegate*>(this);
   QTimer::singleShot(0, view_, [self, celda, texto, motivo] {

@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
   try {
     // The URL may hold a password: it is never echoed.
     window.LogIn(lum::cEntornoDatos::Conectar(url), usuario.toStdString(),
-                  static_cast<int16_t>(sucursal));
+                 static_cast<int16_t>(sucursal));
   } catch (const lum::Failure& f) {
     std::cerr << "lumhost: " << f.Description() << "\n";
     if (!snap) QMessageBox::critical(nullptr, "LumApp362", QString::fromStdString(f.Description()));

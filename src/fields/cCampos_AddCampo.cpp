@@ -3,12 +3,12 @@
 // where no default exists, out of range) loses only that member when the user ignores it.
 #include <array>
 
+#include "base/null_default.h"
 #include "fields/campos_builder.h"
 #include "lumapp/base/Convert.h"
 #include "lumapp/base/Failure.h"
 #include "lumapp/base/Text.h"
 #include "lumapp/routines/LumRutinas.h"
-#include "base/null_default.h"
 
 namespace lum {
 

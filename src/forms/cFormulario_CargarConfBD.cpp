@@ -1,6 +1,7 @@
 // cFormulario::CargarConfBD and CargarRes: a form definition from the catalogue tables formularios
 // and campos, the user's rights from the session's forms recordset and the subtotals through the
 // data environment. Both run one routine, CargarDelCatalogo; CargaCatalogo says where they differ.
+#include "base/null_default.h"
 #include "forms/form_loading.h"
 #include "lumapp/base/Convert.h"
 #include "lumapp/base/Failure.h"
@@ -10,7 +11,6 @@
 #include "lumapp/forms/cFormulario.h"
 #include "lumapp/routines/LumRutinas.h"
 #include "lumapp/state/SessionState.h"
-#include "base/null_default.h"
 
 namespace lum {
 

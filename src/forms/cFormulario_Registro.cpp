@@ -2,6 +2,7 @@
 // saved and deleted in one transaction.
 #include <cmath>
 
+#include "base/null_default.h"
 #include "lumapp/base/Convert.h"
 #include "lumapp/base/Failure.h"
 #include "lumapp/base/Format.h"
@@ -10,7 +11,6 @@
 #include "lumapp/contracts/companions/cEntornoDatos.h"
 #include "lumapp/forms/cFormulario.h"
 #include "lumapp/state/SessionState.h"
-#include "base/null_default.h"
 #include "sections/literal.h"
 
 namespace lum {

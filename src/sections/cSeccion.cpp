@@ -1,10 +1,10 @@
 // cSeccion: members, the two loaders and the parameter list.
 #include "lumapp/sections/cSeccion.h"
 
+#include "base/null_default.h"
 #include "lumapp/base/Convert.h"
 #include "lumapp/base/Text.h"
 #include "lumapp/routines/Dialogs.h"
-#include "base/null_default.h"
 
 namespace lum {
 

@@ -1,4 +1,5 @@
 // cAplicacion::AddForm and RemoveForm: the form request and the registry of loaded definitions.
+#include "base/null_default.h"
 #include "lumapp/base/Convert.h"
 #include "lumapp/base/Failure.h"
 #include "lumapp/base/Text.h"
@@ -8,7 +9,6 @@
 #include "lumapp/routines/Trap.h"
 #include "lumapp/session/cAplicacion.h"
 #include "lumapp/state/SessionState.h"
-#include "base/null_default.h"
 
 namespace lum {
 

@@ -2,12 +2,12 @@
 // permission statement and the detail links of the catalogue.
 #include <unordered_map>
 
+#include "base/null_default.h"
 #include "lumapp/base/Convert.h"
 #include "lumapp/base/Failure.h"
 #include "lumapp/base/Text.h"
 #include "lumapp/session/cAplicacion.h"
 #include "lumapp/state/SessionState.h"
-#include "base/null_default.h"
 
 namespace lum {
 

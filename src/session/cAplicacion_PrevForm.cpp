@@ -3,16 +3,16 @@
 #include <utility>
 #include <vector>
 
+#include "base/null_default.h"
 #include "lumapp/base/Convert.h"
 #include "lumapp/base/Failure.h"
 #include "lumapp/base/Text.h"
 #include "lumapp/contracts/SqlLiterals.h"
 #include "lumapp/forms/cFormulario.h"
 #include "lumapp/routines/LumRutinas.h"
+#include "lumapp/session/ListaPermitida.h"
 #include "lumapp/session/cAplicacion.h"
 #include "lumapp/state/SessionState.h"
-#include "lumapp/session/ListaPermitida.h"
-#include "base/null_default.h"
 
 namespace lum {
 
