@@ -117,8 +117,8 @@ bool LinesModel::Leave(const QModelIndex& index, const QString& texto, std::stri
 
 bool LinesModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (role != Qt::EditRole) return false;
-  reason_.clear();
-  return Leave(index, value.toString(), reason_);
+  std::string reason;
+  return Leave(index, value.toString(), reason);
 }
 
 void LinesModel::Changed(int row) {

@@ -37,7 +37,7 @@ class LinesModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
-  // Types the text (Leave); false when refused, with the reason in Reason().
+  // Types the text (Leave); false when refused (the delegate reads through Leave to show why).
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
   const lum::cCampoPtr& Field(int column) const { return fields_[size_t(column)]; }
@@ -51,7 +51,6 @@ class LinesModel : public QAbstractTableModel {
   // the cell shows, then the field checked in its line. False with the library's message
   // (naming the field) in `motivo` when the text does not read or the check fails.
   bool Leave(const QModelIndex& index, const QString& texto, std::string& motivo);
-  const std::string& Reason() const { return reason_; }
 
   // A new line (its 0-based row) and removing one: the library's failures (rights: 70) pass.
   int Add();
@@ -67,7 +66,6 @@ class LinesModel : public QAbstractTableModel {
 
   lum::cFormularioPtr form_;
   std::vector<lum::cCampoPtr> fields_;
-  std::string reason_;
 };
 
 class LineDelegate : public QStyledItemDelegate {
