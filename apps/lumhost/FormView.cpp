@@ -43,13 +43,13 @@ int Px(int twips) { return lum::qt::TwipsToPixels(twips, lum::qt::LogicalDpi());
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-bool Vacio(const lum::Variant& v) {
+bool IsBlank(const lum::Variant& v) {
   return v.IsNull() || v.IsEmpty() || (v.IsText() && lum::Trim(v.Text()).empty());
 }
 
-bool Marcado(const lum::cCampo& c) {
+bool IsTicked(const lum::cCampo& c) {
   const lum::Variant v = c.Tipar(c.ValorActual());
-  if (Vacio(v)) return false;
+  if (IsBlank(v)) return false;
   try {
     return lum::ToBoolean(v);
   } catch (const lum::Failure&) {
@@ -58,20 +58,20 @@ bool Marcado(const lum::cCampo& c) {
 }
 
 // AlinType: 0 left, 1 right, 2 centre; 9 by the kind of data (numbers right).
-Qt::Alignment Alineacion(const lum::cCampo& c) {
+Qt::Alignment AlignmentOf(const lum::cCampo& c) {
   if (c.Alineacion == 1 || (c.Alineacion == 9 && c.Clase() == lum::TextKind::Number))
     return Qt::AlignRight | Qt::AlignVCenter;
   if (c.Alineacion == 2) return Qt::AlignHCenter | Qt::AlignVCenter;
   return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
-bool Oculto(const lum::cCampo& c) { return lum::EqualsNoCase(c.Estilo, "OCULTO"); }
+bool IsHidden(const lum::cCampo& c) { return lum::EqualsNoCase(c.Estilo, "OCULTO"); }
 bool HasLookup(const lum::cCampo& c) {
   return lum::EqualsNoCase(c.TipoOri, "SQL") && !lum::Trim(c.SqlEL).empty();
 }
 
 // A value as an SQL literal of its kind.
-std::string SqlValor(const lum::Variant& v) {
+std::string SqlValue(const lum::Variant& v) {
   switch (v.Type()) {
     case lum::VarType::Empty:
     case lum::VarType::Null:
@@ -88,20 +88,20 @@ std::string SqlValor(const lum::Variant& v) {
   }
 }
 
-std::string Nombre(const std::string& n) {
+std::string SqlNameOf(const std::string& n) {
   std::string out;
   lum::AppendSqlName(out, n);
   return out;
 }
 
 // A look-up's statement, to be used as a derived table.
-std::string Sentencia(const std::string& sql) {
+std::string Statement(const std::string& sql) {
   std::string s(lum::Trim(sql));
   while (!s.empty() && (s.back() == ';' || s.back() == ' ')) s.pop_back();
   return s;
 }
 
-lum::cEntornoDatos& Entorno() {
+lum::cEntornoDatos& Environment() {
   lum::cEntornoDatos* e = lum::Session().EntornoDatos.get();
   if (!e) lum::Raise(lum::err::NoSourceOrConnection, "La sesion no tiene base de datos");
   return *e;
@@ -179,7 +179,7 @@ void FormView::Build() {
   std::map<int, QGridLayout*> porFila;
   editors_.reserve(size_t(form_->SeccionM()->Campos()->Count()));
   for (const lum::cCampoPtr& c : *form_->SeccionM()->Campos()) {
-    if (Oculto(*c)) continue;
+    if (IsHidden(*c)) continue;
     Editor e;
     e.field = c;
     e.locked = lum::EqualsNoCase(c->Estilo, "BLOQUEADO");
@@ -335,7 +335,7 @@ QWidget* FormView::MakeEditor(const lum::cCampoPtr& c, Editor& e, QWidget* padre
     e.widget = t;
   } else {
     auto* l = new QLineEdit(celda);
-    l->setAlignment(Alineacion(*c));
+    l->setAlignment(AlignmentOf(*c));
     if (c->LargoMax > 0) l->setMaxLength(c->LargoMax);
     e.widget = l;
   }
@@ -442,7 +442,7 @@ int FormView::Position() const {
 
 std::string FormView::Source() const {
   const lum::cSeccion& m = *form_->SeccionM();
-  return Nombre(m.ObjetoSQL.empty() ? m.TablaPri : m.ObjetoSQL);
+  return SqlNameOf(m.ObjetoSQL.empty() ? m.TablaPri : m.ObjetoSQL);
 }
 
 std::string FormView::Where(const std::string& condicion) const {
@@ -454,7 +454,7 @@ std::string FormView::Where(const std::string& condicion) const {
 std::string FormView::KeyOrder(bool descendente) const {
   std::string out;
   for (const std::string& k : keys_)
-    out += (out.empty() ? "" : ", ") + Nombre(k) + (descendente ? " DESC" : "");
+    out += (out.empty() ? "" : ", ") + SqlNameOf(k) + (descendente ? " DESC" : "");
   return out;
 }
 
@@ -462,8 +462,8 @@ std::string FormView::KeysBeyond(const char* op, const std::vector<lum::Variant>
   // In key order: the first key column beyond the value, or equal and the next one beyond...
   std::string out, iguales;
   for (size_t i = 0; i < keys_.size(); ++i) {
-    const std::string k = Nombre(keys_[i]);
-    const std::string v = SqlValor(llave[i]);
+    const std::string k = SqlNameOf(keys_[i]);
+    const std::string v = SqlValue(llave[i]);
     out += (out.empty() ? "(" : " OR (") + iguales + k + " " + op + " " + v + ")";
     iguales += k + " = " + v + " AND ";
   }
@@ -472,9 +472,9 @@ std::string FormView::KeysBeyond(const char* op, const std::vector<lum::Variant>
 
 std::vector<lum::Variant> FormView::FirstKey(const std::string& condicion, bool descendente) {
   const lum::RecordsetPtr rs =
-      Entorno().Abrir("SELECT " + KeyOrder(false) + " FROM " + Source() + Where(condicion) +
-                          " ORDER BY " + KeyOrder(descendente) + " LIMIT 1",
-                      lum::adOpenStatic, lum::adLockReadOnly);
+      Environment().Abrir("SELECT " + KeyOrder(false) + " FROM " + Source() + Where(condicion) +
+                              " ORDER BY " + KeyOrder(descendente) + " LIMIT 1",
+                          lum::adOpenStatic, lum::adLockReadOnly);
   std::vector<lum::Variant> llave;
   if (rs->Eof()) return llave;
   for (const std::string& k : keys_) llave.push_back(rs->Value(k));
@@ -483,8 +483,8 @@ std::vector<lum::Variant> FormView::FirstKey(const std::string& condicion, bool 
 
 int FormView::Count(const std::string& condicion) {
   const lum::RecordsetPtr rs =
-      Entorno().Abrir("SELECT COUNT(*) FROM " + Source() + Where(condicion), lum::adOpenStatic,
-                      lum::adLockReadOnly);
+      Environment().Abrir("SELECT COUNT(*) FROM " + Source() + Where(condicion), lum::adOpenStatic,
+                          lum::adLockReadOnly);
   return lum::ToInt32(rs->Fields().Item(0).Value());
 }
 
@@ -527,8 +527,8 @@ void FormView::Query() {
       keys_.clear();  // a view without those columns: whole records
     }
   }
-  records_ = Entorno().Abrir("SELECT * FROM " + Source() + Where(""), lum::adOpenStatic,
-                             lum::adLockReadOnly);
+  records_ = Environment().Abrir("SELECT * FROM " + Source() + Where(""), lum::adOpenStatic,
+                                 lum::adLockReadOnly);
 }
 
 lum::RecordsetPtr FormView::CurrentRecord() {
@@ -536,10 +536,10 @@ lum::RecordsetPtr FormView::CurrentRecord() {
   std::string sql = "SELECT * FROM " + Source();
   const char* y = " WHERE ";
   for (size_t i = 0; i < keys_.size(); ++i) {
-    sql += y + Nombre(keys_[i]) + " = " + SqlValor(current_[i]);
+    sql += y + SqlNameOf(keys_[i]) + " = " + SqlValue(current_[i]);
     y = " AND ";
   }
-  return Entorno().Abrir(sql, lum::adOpenStatic, lum::adLockReadOnly);
+  return Environment().Abrir(sql, lum::adOpenStatic, lum::adLockReadOnly);
 }
 
 std::vector<lum::Variant> FormView::CurrentKey() const {
@@ -560,7 +560,7 @@ void FormView::Locate(const std::vector<lum::Variant>& llave) {
   std::string igual;
   if (llave.size() == keys_.size()) {
     for (size_t i = 0; i < keys_.size(); ++i)
-      igual += (igual.empty() ? "" : " AND ") + Nombre(keys_[i]) + " = " + SqlValor(llave[i]);
+      igual += (igual.empty() ? "" : " AND ") + SqlNameOf(keys_[i]) + " = " + SqlValue(llave[i]);
   }
   if (igual.empty() || Count(igual) == 0) {
     current_ = FirstKey("", false);
@@ -772,7 +772,7 @@ bool FormView::Search(const std::string& field, const std::string& texto) {
         valor = f->Tipar(f->Leer(texto));
       }))
     return false;
-  if (Vacio(valor)) {
+  if (IsBlank(valor)) {
     Notify(Q("Escriba el valor de «" + f->Rotulo() + "» que busca"));
     return false;
   }
@@ -792,9 +792,9 @@ bool FormView::Search(const std::string& field, const std::string& texto) {
       records_->MoveFirst();
       return;
     }
-    std::string condicion = Nombre(f->Nombre);
+    std::string condicion = SqlNameOf(f->Nombre);
     condicion +=
-        prefijo ? " LIKE " + lum::SqlText(lum::ToText(valor) + "%") : " = " + SqlValor(valor);
+        prefijo ? " LIKE " + lum::SqlText(lum::ToText(valor) + "%") : " = " + SqlValue(valor);
     const std::vector<lum::Variant> llave = FirstKey(condicion, false);
     if (llave.empty()) return;
     Locate(llave);
@@ -890,8 +890,8 @@ void FormView::DescribeValue(Editor& e) {
   const lum::cCampo& c = *e.field;
   const lum::Variant v = c.Tipar(c.ValorActual());
   // Asked again only when the value changed: the form is drawn again at every keystroke's end.
-  const bool hay = form_->HayRegistro() && !Vacio(v);
-  const std::string valor = hay ? SqlValor(v) : std::string();
+  const bool hay = form_->HayRegistro() && !IsBlank(v);
+  const std::string valor = hay ? SqlValue(v) : std::string();
   if (e.described && *e.described == valor) return;
   e.described = valor;
   QString texto;
@@ -899,20 +899,20 @@ void FormView::DescribeValue(Editor& e) {
     // The description is the second column of the look-up's row whose returned column holds the
     // value; none when the value is not in the list.
     try {
-      const std::string sql = Sentencia(c.SqlEL);
+      const std::string sql = Statement(c.SqlEL);
       if (e.returnColumn.empty()) {
         const lum::RecordsetPtr rs =
-            Entorno().Abrir("SELECT * FROM (" + sql + ") lista WHERE 1 = 0", lum::adOpenStatic,
-                            lum::adLockReadOnly);
+            Environment().Abrir("SELECT * FROM (" + sql + ") lista WHERE 1 = 0", lum::adOpenStatic,
+                                lum::adLockReadOnly);
         const int col = std::max(1, static_cast<int>(c.SqlColRet)) - 1;
         if (col < rs->Fields().Count() && rs->Fields().Count() >= 2)
           e.returnColumn = rs->Fields().Item(col).Name();
       }
       if (!e.returnColumn.empty()) {
         const lum::RecordsetPtr rs =
-            Entorno().Abrir("SELECT * FROM (" + sql + ") lista WHERE " + Nombre(e.returnColumn) +
-                                " = " + SqlValor(v),
-                            lum::adOpenStatic, lum::adLockReadOnly);
+            Environment().Abrir("SELECT * FROM (" + sql + ") lista WHERE " +
+                                    SqlNameOf(e.returnColumn) + " = " + SqlValue(v),
+                                lum::adOpenStatic, lum::adLockReadOnly);
         if (!rs->Eof()) {
           const lum::Variant d = rs->Fields().Item(1).Value();
           texto = d.IsNull() ? QString() : Q(d.ToText());
@@ -1032,7 +1032,7 @@ void FormView::RefreshValues(bool todo) {
       t->setReadOnly(!escribible);
     } else if (auto* b = qobject_cast<QCheckBox*>(e.widget)) {
       const QSignalBlocker quieto(b);
-      b->setChecked(hay && Marcado(c));
+      b->setChecked(hay && IsTicked(c));
       b->setEnabled(escribible);
       e.shown = texto;
     }

@@ -18,7 +18,7 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-std::string Columna(lum::Recordset& rs, const char* nombre) {
+std::string ColumnText(lum::Recordset& rs, const char* nombre) {
   const lum::Variant v = rs.Value(nombre);
   return v.IsNull() ? std::string() : lum::ToText(v);
 }
@@ -89,12 +89,12 @@ void HostWindow::BuildMenu() {
   const lum::RecordsetPtr rs = app_->FormsRS()->Clone();
   std::map<std::string, QMenu*> modulos;
   for (; !rs->Eof(); rs->MoveNext()) {
-    const std::string modulo = Columna(*rs, "NombreModulo");
+    const std::string modulo = ColumnText(*rs, "NombreModulo");
     QMenu*& sub = modulos[modulo];
     if (!sub) sub = menu_->addMenu(Q(modulo.empty() ? "Otros" : modulo));
-    const std::string item = Columna(*rs, "IdItem");
-    QAction* a = sub->addAction(Q(Columna(*rs, "Titulo")));
-    a->setObjectName(Q(Columna(*rs, "CodForm")));
+    const std::string item = ColumnText(*rs, "IdItem");
+    QAction* a = sub->addAction(Q(ColumnText(*rs, "Titulo")));
+    a->setObjectName(Q(ColumnText(*rs, "CodForm")));
     connect(a, &QAction::triggered, this, [this, item] { Request("", item); });
   }
   if (modulos.empty()) menu_->addAction("(sin formularios)")->setEnabled(false);

@@ -13,14 +13,14 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-bool Oculto(const lum::cCampo& c) { return lum::EqualsNoCase(c.Estilo, "OCULTO"); }
+bool IsHidden(const lum::cCampo& c) { return lum::EqualsNoCase(c.Estilo, "OCULTO"); }
 
 }  // namespace
 
 LinesModel::LinesModel(lum::cFormularioPtr form, QObject* parent)
     : QAbstractTableModel(parent), form_(std::move(form)) {
   for (const lum::cCampoPtr& c : *form_->SeccionD()->Campos())
-    if (!Oculto(*c)) fields_.push_back(c);
+    if (!IsHidden(*c)) fields_.push_back(c);
 }
 
 int LinesModel::rowCount(const QModelIndex& parent) const {

@@ -28,7 +28,7 @@ namespace {
 
 constexpr const char* kBaseDemo = "sqlite:build/demo/demo.db";
 
-int Uso(const std::string& texto) {
+int UsageError(const std::string& texto) {
   std::cerr << "lumhost: " << texto << " (lumhost --help)\n";
   return 2;
 }
@@ -73,14 +73,14 @@ int main(int argc, char** argv) {
   bool ok = false;
   const int sucursal = args.value(branch).toInt(&ok);
   if (!ok || sucursal < 0 || sucursal > std::numeric_limits<int16_t>::max())
-    return Uso("--sucursal " + args.value(branch).toStdString() + ": not a branch number");
+    return UsageError("--sucursal " + args.value(branch).toStdString() + ": not a branch number");
   if ((args.isSet(nuevo) || args.isSet(buscar)) && !args.isSet(form))
-    return Uso("--nuevo and --buscar need --form");
+    return UsageError("--nuevo and --buscar need --form");
   std::string campoBuscado, textoBuscado;
   if (args.isSet(buscar)) {
     const QString b = args.value(buscar);
     const qsizetype igual = b.indexOf('=');
-    if (igual <= 0) return Uso("--buscar " + b.toStdString() + ": expected FIELD=TEXT");
+    if (igual <= 0) return UsageError("--buscar " + b.toStdString() + ": expected FIELD=TEXT");
     campoBuscado = b.left(igual).trimmed().toStdString();
     textoBuscado = b.mid(igual + 1).toStdString();
   }
@@ -88,12 +88,12 @@ int main(int argc, char** argv) {
     try {
       lum::Regional::Current() = lum::Regional::FromLocale(args.value(locale).toStdString());
     } catch (const lum::Failure& f) {
-      return Uso("--locale " + args.value(locale).toStdString() + ": unknown locale (" +
-                 f.Description() + ")");
+      return UsageError("--locale " + args.value(locale).toStdString() + ": unknown locale (" +
+                        f.Description() + ")");
     }
   }
   if (args.isSet(config) && !QDir(args.value(config)).exists())
-    return Uso("--config " + args.value(config).toStdString() + ": no such folder");
+    return UsageError("--config " + args.value(config).toStdString() + ": no such folder");
   std::string url = args.value(db).toStdString();
   if (!args.isSet(db)) {
     url = kBaseDemo;
