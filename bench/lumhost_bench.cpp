@@ -1,5 +1,5 @@
 // lumhost from the start to its first picture, on a form of 200 fields over a table of 100,000
-// rows (SQLite, a file): the log-in (HostWindow::Entrar: the user's forms), the form request (the
+// rows (SQLite, a file): the log-in (HostWindow::LogIn: the user's forms), the form request (the
 // definition read from the catalogue), the form view (the keys of the records, the first record,
 // 200 editors in a scroll area), the window shown and drawn (QWidget::grab). Goal: within twice
 // its floor.
@@ -111,13 +111,13 @@ void BM_Lumhost_StartToFirstPicture(benchmark::State& state) {
   const std::string url = "sqlite:" + Database();
   for (auto _ : state) {
     HostWindow window;
-    window.Entrar(lum::cEntornoDatos::Conectar(url), "ana");
-    FormView* v = window.Solicitar("GRANDE");
+    window.LogIn(lum::cEntornoDatos::Conectar(url), "ana");
+    FormView* v = window.Request("GRANDE");
     window.resize(1000, 720);
     window.show();
     const QPixmap picture = window.grab();
     benchmark::DoNotOptimize(picture.cacheKey());
-    if (!v || picture.isNull() || v->CantidadRegistros() != kRows || !Shows(*v, "Id", "1") ||
+    if (!v || picture.isNull() || v->RecordCount() != kRows || !Shows(*v, "Id", "1") ||
         !Shows(*v, "C1", "v1") || !Shows(*v, "C199", "v199")) {
       state.SkipWithError("lumhost did not show the first record");
       break;

@@ -17,8 +17,8 @@ int Run(const Args& args) {
   UseLocale(args.Get("locale"));
   const std::string& code = args.positional[0];
   HostSession session = OpenSession(args);
-  const std::shared_ptr<lum::cFormulario> form = CargarFormulario(session, args, code);
-  const lum::RecordsetPtr rs = FindRecord(*session.entorno, *form, args.All("key"));
+  const std::shared_ptr<lum::cFormulario> form = LoadForm(session, args, code);
+  const lum::RecordsetPtr rs = FindRecord(*session.environment, *form, args.All("key"));
   if (rs->RecordCount() != 1) {
     return ReportFailure(rs->RecordCount() == 0
                              ? "there is no record of " + form->SeccionM()->TablaPri + " with that key"

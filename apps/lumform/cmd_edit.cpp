@@ -106,12 +106,12 @@ int Run(const Args& args) {
   }
 
   HostSession session = OpenSession(args);
-  const std::shared_ptr<lum::cFormulario> form = CargarFormulario(session, args, code);
+  const std::shared_ptr<lum::cFormulario> form = LoadForm(session, args, code);
   const bool json = args.Has("json");
   if (args.Has("new")) {
     form->NuevoRegistro();
   } else {
-    const lum::RecordsetPtr rs = FindRecord(*session.entorno, *form, args.All("key"));
+    const lum::RecordsetPtr rs = FindRecord(*session.environment, *form, args.All("key"));
     if (rs->RecordCount() != 1) {
       return ReportFailure(rs->RecordCount() == 0
                                ? "there is no record of " + form->SeccionM()->TablaPri +
@@ -144,7 +144,7 @@ int Run(const Args& args) {
   std::cout.flush();
   // What was saved is saved: a failure reading it back is reported as just that.
   try {
-    const lum::RecordsetPtr back = FindRecord(*session.entorno, *form, KeyOf(*form));
+    const lum::RecordsetPtr back = FindRecord(*session.environment, *form, KeyOf(*form));
     if (back->RecordCount() != 1) throw std::runtime_error("the key names no single record");
     form->MostrarRegistro(back);
   } catch (const std::exception& e) {

@@ -213,7 +213,7 @@ int Run(const Args& args) {
   if (code.empty()) throw UsageError("the form CODE is empty");
 
   HostSession session = OpenSession(args);
-  const std::shared_ptr<lum::cFormulario> form = CargarFormulario(session, args, code);
+  const std::shared_ptr<lum::cFormulario> form = LoadForm(session, args, code);
 
   Node doc = Form(*form);
   if (!doc.Print(std::cout, args.Has("json"))) return ReportFailure("cannot write the output");

@@ -20,8 +20,8 @@ lum::RecordsetPtr PermisosDelUsuario(lum::cAplicacion& app) {
 HostSession OpenSession(const Args& args) {
   HostSession s;
   s.app = std::make_unique<lum::cAplicacion>();
-  s.entorno = lum::cEntornoDatos::Conectar(args.Get("db"));
-  s.app->EntornoDatos(s.entorno);
+  s.environment = lum::cEntornoDatos::Conectar(args.Get("db"));
+  s.app->EntornoDatos(s.environment);
   if (args.Has("config")) s.app->AppPath(args.Get("config"));
   if (args.Has("user")) {
     s.app->NombreUsuario(args.Get("user"));
@@ -39,8 +39,8 @@ HostSession OpenSession(const Args& args) {
   return s;
 }
 
-std::shared_ptr<lum::cFormulario> CargarFormulario(HostSession& session, const Args& args,
-                                                   const std::string& code) {
+std::shared_ptr<lum::cFormulario> LoadForm(HostSession& session, const Args& args,
+                                           const std::string& code) {
   auto form = std::make_shared<lum::cFormulario>();
   form->CN = session.app->CN();
   form->ID(code);

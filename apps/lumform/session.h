@@ -18,7 +18,7 @@ class Args;
 
 struct HostSession {
   std::unique_ptr<lum::cAplicacion> app;
-  lum::cEntornoDatosPtr entorno;
+  lum::cEntornoDatosPtr environment;
 };
 
 // Connects to --db (never echoing the URL, which may hold a password) and fills the application
@@ -30,8 +30,8 @@ HostSession OpenSession(const Args& args);
 // below --config). Every failure report of the load counts, also one the load went on after (the
 // headless dialogs answer Abort and the definition would be incomplete): it is raised as a
 // lum::Failure, and so is a form that is not there.
-std::shared_ptr<lum::cFormulario> CargarFormulario(HostSession& session, const Args& args,
-                                                   const std::string& code);
+std::shared_ptr<lum::cFormulario> LoadForm(HostSession& session, const Args& args,
+                                           const std::string& code);
 
 // The permission rows of the session's user (the statement StrMenuBD), as the database returns
 // them: lower-case column names, one row per permission.

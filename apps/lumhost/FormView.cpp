@@ -43,13 +43,13 @@ int Px(int twips) { return lum::qt::TwipsToPixels(twips, lum::qt::LogicalDpi());
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-bool Vacio(const lum::Variant& v) {
+bool IsBlank(const lum::Variant& v) {
   return v.IsNull() || v.IsEmpty() || (v.IsText() && lum::Trim(v.Text()).empty());
 }
 
-bool Marcado(const lum::cCampo& c) {
+bool IsTicked(const lum::cCampo& c) {
   const lum::Variant v = c.Tipar(c.ValorActual());
-  if (Vacio(v)) return false;
+  if (IsBlank(v)) return false;
   try {
     return lum::ToBoolean(v);
   } catch (const lum::Failure&) {
@@ -58,20 +58,20 @@ bool Marcado(const lum::cCampo& c) {
 }
 
 // AlinType: 0 left, 1 right, 2 centre; 9 by the kind of data (numbers right).
-Qt::Alignment Alineacion(const lum::cCampo& c) {
+Qt::Alignment AlignmentOf(const lum::cCampo& c) {
   if (c.Alineacion == 1 || (c.Alineacion == 9 && c.Clase() == lum::TextKind::Number))
     return Qt::AlignRight | Qt::AlignVCenter;
   if (c.Alineacion == 2) return Qt::AlignHCenter | Qt::AlignVCenter;
   return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
-bool Oculto(const lum::cCampo& c) { return lum::EqualsNoCase(c.Estilo, "OCULTO"); }
-bool TieneBusqueda(const lum::cCampo& c) {
+bool IsHidden(const lum::cCampo& c) { return lum::EqualsNoCase(c.Estilo, "OCULTO"); }
+bool HasLookup(const lum::cCampo& c) {
   return lum::EqualsNoCase(c.TipoOri, "SQL") && !lum::Trim(c.SqlEL).empty();
 }
 
 // A value as an SQL literal of its kind.
-std::string SqlValor(const lum::Variant& v) {
+std::string SqlValue(const lum::Variant& v) {
   switch (v.Type()) {
     case lum::VarType::Empty:
     case lum::VarType::Null:
@@ -88,20 +88,20 @@ std::string SqlValor(const lum::Variant& v) {
   }
 }
 
-std::string Nombre(const std::string& n) {
+std::string SqlNameOf(const std::string& n) {
   std::string out;
   lum::AppendSqlName(out, n);
   return out;
 }
 
 // A look-up's statement, to be used as a derived table.
-std::string Sentencia(const std::string& sql) {
+std::string Statement(const std::string& sql) {
   std::string s(lum::Trim(sql));
   while (!s.empty() && (s.back() == ';' || s.back() == ' ')) s.pop_back();
   return s;
 }
 
-lum::cEntornoDatos& Entorno() {
+lum::cEntornoDatos& Environment() {
   lum::cEntornoDatos* e = lum::Session().EntornoDatos.get();
   if (!e) lum::Raise(lum::err::NoSourceOrConnection, "La sesion no tiene base de datos");
   return *e;
@@ -114,32 +114,32 @@ lum::cEntornoDatos& Entorno() {
 // the focus where it was.
 class FormView::Modal {
  public:
-  explicit Modal(FormView& v) : v_(v), antes_(v.avisando_), foco_(QApplication::focusWidget()) {
-    v_.avisando_ = true;
+  explicit Modal(FormView& v) : v_(v), before_(v.notifying_), focus_(QApplication::focusWidget()) {
+    v_.notifying_ = true;
   }
   ~Modal() {
-    v_.avisando_ = antes_;
+    v_.notifying_ = before_;
     if (QWidget* w = v_.window()) w->activateWindow();
-    if (foco_) foco_->setFocus();
+    if (focus_) focus_->setFocus();
   }
   Modal(const Modal&) = delete;
   Modal& operator=(const Modal&) = delete;
 
  private:
   FormView& v_;
-  bool antes_;
-  QPointer<QWidget> foco_;
+  bool before_;
+  QPointer<QWidget> focus_;
 };
 
 template <class F>
-bool FormView::Intentar(F&& f) {
+bool FormView::Try(F&& f) {
   try {
     f();
     return true;
   } catch (const lum::Failure& x) {
-    Aviso(x.Description());
+    Warn(x.Description());
   } catch (const std::exception& x) {
-    Aviso(x.what());
+    Warn(x.what());
   }
   return false;
 }
@@ -150,26 +150,26 @@ FormView::FormView(lum::cFormularioPtr form, QWidget* parent)
   // Ver SQL shows the statements with the lost-update guard the save gives them.
   form_->SeccionM()->ControlConcurrencia = true;
   if (form_->SeccionM()->TieneSub) form_->SeccionD()->ControlConcurrencia = true;
-  Construir();
-  Consultar();
-  MostrarActual();
+  Build();
+  Query();
+  ShowCurrent();
 }
 
 FormView::~FormView() {
   // The grid's editor may still be open: its delegate goes with the grid, before the model.
-  if (detalle_) detalle_->setModel(nullptr);
+  if (detail_) detail_->setModel(nullptr);
 }
 
-void FormView::Construir() {
+void FormView::Build() {
   auto* raiz = new QVBoxLayout(this);
 
   // The master's editors, in a scroll area: a form of many fields keeps the window's size.
-  maestro_ = new QScrollArea(this);
-  maestro_->setObjectName("Maestro");
-  maestro_->setWidgetResizable(true);
-  maestro_->setFrameShape(QFrame::NoFrame);
-  maestro_->setFocusPolicy(Qt::NoFocus);
-  auto* hoja = new QWidget(maestro_);
+  master_ = new QScrollArea(this);
+  master_->setObjectName("Maestro");
+  master_->setWidgetResizable(true);
+  master_->setFrameShape(QFrame::NoFrame);
+  master_->setFocusPolicy(Qt::NoFocus);
+  auto* hoja = new QWidget(master_);
   auto* filas = new QVBoxLayout(hoja);
   filas->setContentsMargins(4, 4, 4, 4);
   filas->setSpacing(4);
@@ -177,13 +177,13 @@ void FormView::Construir() {
   // A field with a percent position shares its row (Fila) with the others of that row: the row is
   // a grid of 100 equal columns and each field spans its percent of them.
   std::map<int, QGridLayout*> porFila;
-  editores_.reserve(size_t(form_->SeccionM()->Campos()->Count()));
+  editors_.reserve(size_t(form_->SeccionM()->Campos()->Count()));
   for (const lum::cCampoPtr& c : *form_->SeccionM()->Campos()) {
-    if (Oculto(*c)) continue;
+    if (IsHidden(*c)) continue;
     Editor e;
-    e.campo = c;
-    e.bloqueado = lum::EqualsNoCase(c->Estilo, "BLOQUEADO");
-    QWidget* celda = NuevoEditor(c, e, hoja);
+    e.field = c;
+    e.locked = lum::EqualsNoCase(c->Estilo, "BLOQUEADO");
+    QWidget* celda = MakeEditor(c, e, hoja);
     if (c->PorcentPosX >= 0 && c->PorcentAncho > 0) {
       QGridLayout*& grid = porFila[c->Fila];
       if (!grid) {
@@ -197,13 +197,13 @@ void FormView::Construir() {
     } else {
       filas->addWidget(celda);
     }
-    editores_.push_back(e);
+    editors_.push_back(e);
   }
   filas->addStretch();
-  maestro_->setWidget(hoja);
-  for (size_t i = 0; i < editores_.size(); ++i) {
-    editores_[i].widget->setProperty("lumEditor", int(i));
-    editores_[i].widget->installEventFilter(this);
+  master_->setWidget(hoja);
+  for (size_t i = 0; i < editors_.size(); ++i) {
+    editors_[i].widget->setProperty("lumEditor", int(i));
+    editors_[i].widget->installEventFilter(this);
   }
 
   const auto Boton = [this](QLayout* fila, const char* nombre, const QString& texto, auto accion) {
@@ -222,91 +222,90 @@ void FormView::Construir() {
   raiz->addLayout(barra);
 
   if (!form_->SeccionM()->TieneSub) {
-    raiz->addWidget(maestro_, 1);
+    raiz->addWidget(master_, 1);
   } else {
     // The fields above, the lines below; the person may move the division.
-    division_ = new QSplitter(Qt::Vertical, this);
-    division_->setObjectName("Division");
-    division_->setChildrenCollapsible(false);
-    division_->addWidget(maestro_);
-    raiz->addWidget(division_, 1);
-    connect(division_, &QSplitter::splitterMoved, this, [this] { divisionMovida_ = true; });
-    detalle_ = new QTableView(this);
-    detalle_->setObjectName("Detalle");
-    lineas_ = new LinesModel(form_, detalle_);
-    lineas_->AlCambiar = [this] { LineasCambiaron(); };
-    detalle_->setModel(lineas_);
-    detalle_->setItemDelegate(
-        delegado_ = new LineDelegate(
-            lineas_, detalle_, [this](const std::string& m) { Aviso(m); },
+    splitter_ = new QSplitter(Qt::Vertical, this);
+    splitter_->setObjectName("Division");
+    splitter_->setChildrenCollapsible(false);
+    splitter_->addWidget(master_);
+    raiz->addWidget(splitter_, 1);
+    connect(splitter_, &QSplitter::splitterMoved, this, [this] { splitterMoved_ = true; });
+    detail_ = new QTableView(this);
+    detail_->setObjectName("Detalle");
+    lines_ = new LinesModel(form_, detail_);
+    lines_->OnChange = [this] { LinesChanged(); };
+    detail_->setModel(lines_);
+    detail_->setItemDelegate(
+        delegate_ = new LineDelegate(
+            lines_, detail_, [this](const std::string& m) { Warn(m); },
             [this](const lum::cCampoPtr& c, const QString& texto, QString& valor) {
               std::string desc;
-              return Escoger(*c, texto, valor, desc);
+              return Pick(*c, texto, valor, desc);
             }));
-    detalle_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                              QAbstractItemView::AnyKeyPressed);
-    detalle_->setSelectionMode(QAbstractItemView::SingleSelection);
-    detalle_->verticalHeader()->setDefaultSectionSize(detalle_->fontMetrics().height() + 8);
-    for (int col = 0; col < lineas_->columnCount(); ++col) {
-      const lum::cCampo& c = *lineas_->Campo(col);
-      detalle_->setColumnWidth(col, Px(c.AnchoCampo > 0 ? c.AnchoCampo : kAnchoPred));
+    detail_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
+    detail_->setSelectionMode(QAbstractItemView::SingleSelection);
+    detail_->verticalHeader()->setDefaultSectionSize(detail_->fontMetrics().height() + 8);
+    for (int col = 0; col < lines_->columnCount(); ++col) {
+      const lum::cCampo& c = *lines_->Field(col);
+      detail_->setColumnWidth(col, Px(c.AnchoCampo > 0 ? c.AnchoCampo : kAnchoPred));
     }
-    detalle_->installEventFilter(this);
-    connect(detalle_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { PintarBotones(); });
-    division_->addWidget(detalle_);
-    division_->setStretchFactor(1, 1);
+    detail_->installEventFilter(this);
+    connect(detail_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { RefreshButtons(); });
+    splitter_->addWidget(detail_);
+    splitter_->setStretchFactor(1, 1);
 
     auto* pie = new QHBoxLayout;
     raiz->addLayout(pie);
-    agregarLinea_ = Boton(pie, "AgregarLinea", "Agregar línea (Ins)", [this] { AgregarLinea(); });
-    quitarLinea_ = Boton(pie, "QuitarLinea", "Quitar línea (Supr)", [this] { QuitarLinea(); });
+    addLine_ = Boton(pie, "AgregarLinea", "Agregar línea (Ins)", [this] { AddLine(); });
+    removeLine_ = Boton(pie, "QuitarLinea", "Quitar línea (Supr)", [this] { RemoveLine(); });
     pie->addStretch();
-    ConstruirTotales(this, pie);
+    BuildTotals(this, pie);
   }
 
-  anterior_ = Boton(barra, "Anterior", "<", [this] { Mover(-1); });
-  anterior_->setToolTip("Registro anterior");
-  siguiente_ = Boton(barra, "Siguiente", ">", [this] { Mover(1); });
-  siguiente_->setToolTip("Registro siguiente");
-  posicion_ = new QLabel(this);
-  posicion_->setObjectName("Posicion");
-  posicion_->setMinimumWidth(Px(1800));
-  barra->addWidget(posicion_);
+  previous_ = Boton(barra, "Anterior", "<", [this] { Move(-1); });
+  previous_->setToolTip("Registro anterior");
+  next_ = Boton(barra, "Siguiente", ">", [this] { Move(1); });
+  next_->setToolTip("Registro siguiente");
+  position_ = new QLabel(this);
+  position_->setObjectName("Posicion");
+  position_->setMinimumWidth(Px(1800));
+  barra->addWidget(position_);
   barra->addStretch();
   auto* buscarRotulo = new QLabel("Buscar por", this);
   barra->addWidget(buscarRotulo);
-  buscarCampo_ = new QComboBox(this);
-  buscarCampo_->setObjectName("BuscarCampo");
-  for (const Editor& e : editores_) {
-    if (!e.campo->TablaAct.empty()) buscarCampo_->addItem(Q(e.campo->Rotulo()), Q(e.campo->Nombre));
+  searchField_ = new QComboBox(this);
+  searchField_->setObjectName("BuscarCampo");
+  for (const Editor& e : editors_) {
+    if (!e.field->TablaAct.empty()) searchField_->addItem(Q(e.field->Rotulo()), Q(e.field->Nombre));
   }
-  barra->addWidget(buscarCampo_);
-  buscarTexto_ = new QLineEdit(this);
-  buscarTexto_->setObjectName("BuscarTexto");
-  buscarTexto_->setPlaceholderText("valor");
-  buscarTexto_->setFixedWidth(Px(2000));
-  buscarRotulo->setBuddy(buscarTexto_);
-  const auto buscar = [this] {
-    Buscar(buscarCampo_->currentData().toString().toStdString(),
-           buscarTexto_->text().toStdString());
+  barra->addWidget(searchField_);
+  searchText_ = new QLineEdit(this);
+  searchText_->setObjectName("BuscarTexto");
+  searchText_->setPlaceholderText("valor");
+  searchText_->setFixedWidth(Px(2000));
+  buscarRotulo->setBuddy(searchText_);
+  const auto lookup = [this] {
+    Search(searchField_->currentData().toString().toStdString(), searchText_->text().toStdString());
   };
-  connect(buscarTexto_, &QLineEdit::returnPressed, this, buscar);
-  barra->addWidget(buscarTexto_);
-  buscarBoton_ = Boton(barra, "Buscar", "&Buscar", buscar);
+  connect(searchText_, &QLineEdit::returnPressed, this, lookup);
+  barra->addWidget(searchText_);
+  searchButton_ = Boton(barra, "Buscar", "&Buscar", lookup);
 
   auto* botones = new QHBoxLayout;
   raiz->addLayout(botones);
   botones->addStretch();
-  nuevo_ = Boton(botones, "Nuevo", "&Nuevo", [this] { Nuevo(); });
-  editar_ = Boton(botones, "Editar", "&Editar", [this] { Editar(); });
-  eliminar_ = Boton(botones, "Eliminar", "E&liminar", [this] { Eliminar(); });
-  cancelar_ = Boton(botones, "Cancelar", "&Cancelar", [this] { Cancelar(); });
-  guardar_ = Boton(botones, "Guardar", "&Guardar", [this] { Guardar(); });
-  verSql_ = Boton(botones, "VerSQL", "Ver &SQL", [this] { VerSQL(); });
+  new_ = Boton(botones, "Nuevo", "&Nuevo", [this] { New(); });
+  edit_ = Boton(botones, "Editar", "&Editar", [this] { Edit(); });
+  delete_ = Boton(botones, "Eliminar", "E&liminar", [this] { Delete(); });
+  cancel_ = Boton(botones, "Cancelar", "&Cancelar", [this] { Cancel(); });
+  save_ = Boton(botones, "Guardar", "&Guardar", [this] { Save(); });
+  showSql_ = Boton(botones, "VerSQL", "Ver &SQL", [this] { ShowSql(); });
 }
 
-QWidget* FormView::NuevoEditor(const lum::cCampoPtr& c, Editor& e, QWidget* padre) {
+QWidget* FormView::MakeEditor(const lum::cCampoPtr& c, Editor& e, QWidget* padre) {
   const bool posicionado = c->PorcentPosX >= 0 && c->PorcentAncho > 0;
   auto* celda = new QWidget(padre);
   auto* h = new QHBoxLayout(celda);
@@ -324,9 +323,9 @@ QWidget* FormView::NuevoEditor(const lum::cCampoPtr& c, Editor& e, QWidget* padr
     auto* b = new QCheckBox(celda);
     const std::string nombre = c->Nombre;
     connect(b, &QCheckBox::toggled, this, [this, nombre](bool on) {
-      if (!Editando()) return;
-      Intentar([&] { form_->Teclear(nombre, on ? "Sí" : "No"); });
-      PintarValores(false);
+      if (!Editing()) return;
+      Try([&] { form_->Teclear(nombre, on ? "Sí" : "No"); });
+      RefreshValues(false);
     });
     e.widget = b;
   } else if (c->TipoEnum == lum::cTipoD::TextoML) {
@@ -336,7 +335,7 @@ QWidget* FormView::NuevoEditor(const lum::cCampoPtr& c, Editor& e, QWidget* padr
     e.widget = t;
   } else {
     auto* l = new QLineEdit(celda);
-    l->setAlignment(Alineacion(*c));
+    l->setAlignment(AlignmentOf(*c));
     if (c->LargoMax > 0) l->setMaxLength(c->LargoMax);
     e.widget = l;
   }
@@ -345,7 +344,7 @@ QWidget* FormView::NuevoEditor(const lum::cCampoPtr& c, Editor& e, QWidget* padr
   if (!posicionado) e.widget->setFixedWidth(Px(c->AnchoCampo > 0 ? c->AnchoCampo : kAnchoPred));
   titulo->setBuddy(e.widget);
   h->addWidget(e.widget, posicionado ? 1 : 0);
-  if (e.bloqueado) {
+  if (e.locked) {
     // Locked: greyed, read-only, and out of the keyboard's way.
     e.widget->setFocusPolicy(Qt::NoFocus);
     if (qobject_cast<QCheckBox*>(e.widget)) {
@@ -359,28 +358,28 @@ QWidget* FormView::NuevoEditor(const lum::cCampoPtr& c, Editor& e, QWidget* padr
   }
 
   // A look-up: F4 in the editor or its button opens the pick list on the field's statement.
-  if (TieneBusqueda(*c)) {
-    e.buscar = new QToolButton(celda);
-    e.buscar->setObjectName(Q(c->Nombre + "Buscar"));
-    e.buscar->setText("...");
-    e.buscar->setToolTip("Escoger de la lista (F4)");
-    e.buscar->setFocusPolicy(Qt::NoFocus);
-    const size_t i = editores_.size();
-    connect(e.buscar, &QToolButton::clicked, this, [this, i] { AbrirBusqueda(editores_[i]); });
-    h->addWidget(e.buscar);
+  if (HasLookup(*c)) {
+    e.lookup = new QToolButton(celda);
+    e.lookup->setObjectName(Q(c->Nombre + "Buscar"));
+    e.lookup->setText("...");
+    e.lookup->setToolTip("Escoger de la lista (F4)");
+    e.lookup->setFocusPolicy(Qt::NoFocus);
+    const size_t i = editors_.size();
+    connect(e.lookup, &QToolButton::clicked, this, [this, i] { OpenLookup(editors_[i]); });
+    h->addWidget(e.lookup);
     if (c->AnchoDesc > 0) {
-      e.descripcion = new QLabel(celda);
-      e.descripcion->setObjectName(Q(c->Nombre + "Desc"));
-      e.descripcion->setFixedWidth(Px(c->AnchoDesc));
-      e.descripcion->setFrameShape(QFrame::StyledPanel);
-      h->addWidget(e.descripcion);
+      e.description = new QLabel(celda);
+      e.description->setObjectName(Q(c->Nombre + "Desc"));
+      e.description->setFixedWidth(Px(c->AnchoDesc));
+      e.description->setFrameShape(QFrame::StyledPanel);
+      h->addWidget(e.description);
     }
   }
   if (!posicionado) h->addStretch();
   return celda;
 }
 
-void FormView::ConstruirTotales(QWidget* padre, QHBoxLayout* fila) {
+void FormView::BuildTotals(QWidget* padre, QHBoxLayout* fila) {
   const lum::RecordsetPtr& st = form_->ClnRsST;
   if (!st || st->State() != lum::adStateOpen) return;
   const lum::RecordsetPtr c = st->Clone();
@@ -402,287 +401,287 @@ void FormView::ConstruirTotales(QWidget* padre, QHBoxLayout* fila) {
     v->setMinimumWidth(Px(std::max(Numero("AnchoST"), 600)));
     fila->addWidget(t);
     fila->addWidget(v);
-    totales_.push_back(v);
+    totals_.push_back(v);
   }
 }
 
 void FormView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  Dividir();
+  Split();
 }
 
-void FormView::Dividir() {
-  if (!division_ || divisionMovida_) return;
+void FormView::Split() {
+  if (!splitter_ || splitterMoved_) return;
   // The fields get the height they need while the grid keeps room for a few lines.
-  const int alto = division_->height() - division_->handleWidth();
+  const int alto = splitter_->height() - splitter_->handleWidth();
   if (alto <= 0) return;
-  const int campos = maestro_->widget()->sizeHint().height() + 2 * maestro_->frameWidth();
-  const int lineas = detalle_->horizontalHeader()->sizeHint().height() +
-                     5 * detalle_->verticalHeader()->defaultSectionSize() +
-                     2 * detalle_->frameWidth();
+  const int campos = master_->widget()->sizeHint().height() + 2 * master_->frameWidth();
+  const int lineas = detail_->horizontalHeader()->sizeHint().height() +
+                     5 * detail_->verticalHeader()->defaultSectionSize() +
+                     2 * detail_->frameWidth();
   const int arriba = std::max(std::min(campos, alto - lineas), alto / 3);
-  division_->setSizes({arriba, alto - arriba});
+  splitter_->setSizes({arriba, alto - arriba});
 }
 
 // --- the records
 
-bool FormView::HayActual() const {
-  if (!claves_.empty()) return !actual_.empty();
-  return registros_ && registros_->RecordCount() > 0 && !registros_->Bof() && !registros_->Eof();
+bool FormView::HasCurrent() const {
+  if (!keys_.empty()) return !current_.empty();
+  return records_ && records_->RecordCount() > 0 && !records_->Bof() && !records_->Eof();
 }
 
-int FormView::CantidadRegistros() const {
-  if (!claves_.empty()) return total_;
-  return registros_ ? registros_->RecordCount() : 0;
+int FormView::RecordCount() const {
+  if (!keys_.empty()) return total_;
+  return records_ ? records_->RecordCount() : 0;
 }
 
-int FormView::Posicion() const {
-  if (!HayActual()) return 0;
-  return claves_.empty() ? registros_->AbsolutePosition() : lugar_;
+int FormView::Position() const {
+  if (!HasCurrent()) return 0;
+  return keys_.empty() ? records_->AbsolutePosition() : place_;
 }
 
-std::string FormView::Objeto() const {
+std::string FormView::Source() const {
   const lum::cSeccion& m = *form_->SeccionM();
-  return Nombre(m.ObjetoSQL.empty() ? m.TablaPri : m.ObjetoSQL);
+  return SqlNameOf(m.ObjetoSQL.empty() ? m.TablaPri : m.ObjetoSQL);
 }
 
-std::string FormView::Donde(const std::string& condicion) const {
+std::string FormView::Where(const std::string& condicion) const {
   if (condicion.empty()) return form_->FiltroWhere;
   return form_->FiltroWhere.empty() ? " WHERE " + condicion
                                     : form_->FiltroWhere + " AND (" + condicion + ")";
 }
 
-std::string FormView::Orden(bool descendente) const {
+std::string FormView::KeyOrder(bool descendente) const {
   std::string out;
-  for (const std::string& k : claves_)
-    out += (out.empty() ? "" : ", ") + Nombre(k) + (descendente ? " DESC" : "");
+  for (const std::string& k : keys_)
+    out += (out.empty() ? "" : ", ") + SqlNameOf(k) + (descendente ? " DESC" : "");
   return out;
 }
 
-std::string FormView::Antes(const char* op, const std::vector<lum::Variant>& llave) const {
+std::string FormView::KeysBeyond(const char* op, const std::vector<lum::Variant>& llave) const {
   // In key order: the first key column beyond the value, or equal and the next one beyond...
   std::string out, iguales;
-  for (size_t i = 0; i < claves_.size(); ++i) {
-    const std::string k = Nombre(claves_[i]);
-    const std::string v = SqlValor(llave[i]);
+  for (size_t i = 0; i < keys_.size(); ++i) {
+    const std::string k = SqlNameOf(keys_[i]);
+    const std::string v = SqlValue(llave[i]);
     out += (out.empty() ? "(" : " OR (") + iguales + k + " " + op + " " + v + ")";
     iguales += k + " = " + v + " AND ";
   }
   return out;
 }
 
-std::vector<lum::Variant> FormView::PrimeraLlave(const std::string& condicion, bool descendente) {
+std::vector<lum::Variant> FormView::FirstKey(const std::string& condicion, bool descendente) {
   const lum::RecordsetPtr rs =
-      Entorno().Abrir("SELECT " + Orden(false) + " FROM " + Objeto() + Donde(condicion) +
-                          " ORDER BY " + Orden(descendente) + " LIMIT 1",
-                      lum::adOpenStatic, lum::adLockReadOnly);
+      Environment().Abrir("SELECT " + KeyOrder(false) + " FROM " + Source() + Where(condicion) +
+                              " ORDER BY " + KeyOrder(descendente) + " LIMIT 1",
+                          lum::adOpenStatic, lum::adLockReadOnly);
   std::vector<lum::Variant> llave;
   if (rs->Eof()) return llave;
-  for (const std::string& k : claves_) llave.push_back(rs->Value(k));
+  for (const std::string& k : keys_) llave.push_back(rs->Value(k));
   return llave;
 }
 
-int FormView::Contar(const std::string& condicion) {
+int FormView::Count(const std::string& condicion) {
   const lum::RecordsetPtr rs =
-      Entorno().Abrir("SELECT COUNT(*) FROM " + Objeto() + Donde(condicion), lum::adOpenStatic,
-                      lum::adLockReadOnly);
+      Environment().Abrir("SELECT COUNT(*) FROM " + Source() + Where(condicion), lum::adOpenStatic,
+                          lum::adLockReadOnly);
   return lum::ToInt32(rs->Fields().Item(0).Value());
 }
 
-void FormView::Consultar() {
+void FormView::Query() {
   lum::cSeccion& m = *form_->SeccionM();
   // The key columns: the fields that key the section's first table (LLAVE, LLAVECOMB), else the
   // unique key or the two keys of a combined one; each must be a field, so that the record's key
   // can be told after a save.
-  claves_.clear();
+  keys_.clear();
   for (const lum::cCampoPtr& f : *m.Campos()) {
     const bool llave =
         lum::EqualsNoCase(f->Origen, "LLAVE") || lum::EqualsNoCase(f->Origen, "LLAVECOMB");
-    if (llave && lum::EqualsNoCase(f->TablaAct, m.TablaPri)) claves_.push_back(f->Nombre);
+    if (llave && lum::EqualsNoCase(f->TablaAct, m.TablaPri)) keys_.push_back(f->Nombre);
   }
-  if (claves_.empty() && !m.LlaveUnica.empty()) claves_.push_back(m.LlaveUnica);
-  if (claves_.empty()) {
-    if (!m.Llave1.empty()) claves_.push_back(m.Llave1);
-    if (!m.Llave2.empty()) claves_.push_back(m.Llave2);
+  if (keys_.empty() && !m.LlaveUnica.empty()) keys_.push_back(m.LlaveUnica);
+  if (keys_.empty()) {
+    if (!m.Llave1.empty()) keys_.push_back(m.Llave1);
+    if (!m.Llave2.empty()) keys_.push_back(m.Llave2);
   }
-  for (const std::string& k : claves_) {
-    bool campo = false;
-    for (const lum::cCampoPtr& f : *m.Campos()) campo = campo || lum::EqualsNoCase(f->Nombre, k);
-    if (!campo) {
-      claves_.clear();
+  for (const std::string& k : keys_) {
+    bool field = false;
+    for (const lum::cCampoPtr& f : *m.Campos()) field = field || lum::EqualsNoCase(f->Nombre, k);
+    if (!field) {
+      keys_.clear();
       break;
     }
   }
-  registros_.reset();
-  actual_.clear();
-  lugar_ = total_ = 0;
-  if (!claves_.empty()) {
+  records_.reset();
+  current_.clear();
+  place_ = total_ = 0;
+  if (!keys_.empty()) {
     try {
       // Browsed by key: how many there are and the first; the others are asked for as the
       // person moves, each record read when it is shown.
-      total_ = Contar("");
-      actual_ = PrimeraLlave("", false);
-      lugar_ = actual_.empty() ? 0 : 1;
+      total_ = Count("");
+      current_ = FirstKey("", false);
+      place_ = current_.empty() ? 0 : 1;
       return;
     } catch (const lum::Failure&) {
-      claves_.clear();  // a view without those columns: whole records
+      keys_.clear();  // a view without those columns: whole records
     }
   }
-  registros_ = Entorno().Abrir("SELECT * FROM " + Objeto() + Donde(""), lum::adOpenStatic,
-                               lum::adLockReadOnly);
+  records_ = Environment().Abrir("SELECT * FROM " + Source() + Where(""), lum::adOpenStatic,
+                                 lum::adLockReadOnly);
 }
 
-lum::RecordsetPtr FormView::Fila() {
-  if (claves_.empty()) return registros_;
-  std::string sql = "SELECT * FROM " + Objeto();
+lum::RecordsetPtr FormView::CurrentRecord() {
+  if (keys_.empty()) return records_;
+  std::string sql = "SELECT * FROM " + Source();
   const char* y = " WHERE ";
-  for (size_t i = 0; i < claves_.size(); ++i) {
-    sql += y + Nombre(claves_[i]) + " = " + SqlValor(actual_[i]);
+  for (size_t i = 0; i < keys_.size(); ++i) {
+    sql += y + SqlNameOf(keys_[i]) + " = " + SqlValue(current_[i]);
     y = " AND ";
   }
-  return Entorno().Abrir(sql, lum::adOpenStatic, lum::adLockReadOnly);
+  return Environment().Abrir(sql, lum::adOpenStatic, lum::adLockReadOnly);
 }
 
-std::vector<lum::Variant> FormView::LlaveActual() const {
+std::vector<lum::Variant> FormView::CurrentKey() const {
   std::vector<lum::Variant> llave;
   lum::cSeccion& m = *form_->SeccionM();
-  for (const std::string& k : claves_) {
+  for (const std::string& k : keys_) {
     const lum::cCampoPtr f = m.CampoDe(k);
     llave.push_back(f->Tipar(f->ValorActual()));
   }
   return llave;
 }
 
-void FormView::Ubicar(const std::vector<lum::Variant>& llave) {
-  if (claves_.empty()) {
-    if (registros_ && registros_->RecordCount() > 0) registros_->MoveFirst();
+void FormView::Locate(const std::vector<lum::Variant>& llave) {
+  if (keys_.empty()) {
+    if (records_ && records_->RecordCount() > 0) records_->MoveFirst();
     return;
   }
   std::string igual;
-  if (llave.size() == claves_.size()) {
-    for (size_t i = 0; i < claves_.size(); ++i)
-      igual += (igual.empty() ? "" : " AND ") + Nombre(claves_[i]) + " = " + SqlValor(llave[i]);
+  if (llave.size() == keys_.size()) {
+    for (size_t i = 0; i < keys_.size(); ++i)
+      igual += (igual.empty() ? "" : " AND ") + SqlNameOf(keys_[i]) + " = " + SqlValue(llave[i]);
   }
-  if (igual.empty() || Contar(igual) == 0) {
-    actual_ = PrimeraLlave("", false);
-    lugar_ = actual_.empty() ? 0 : 1;
+  if (igual.empty() || Count(igual) == 0) {
+    current_ = FirstKey("", false);
+    place_ = current_.empty() ? 0 : 1;
     return;
   }
-  actual_ = llave;
-  lugar_ = Contar(Antes("<", llave)) + 1;
+  current_ = llave;
+  place_ = Count(KeysBeyond("<", llave)) + 1;
 }
-void FormView::MostrarActual() {
-  Intentar([&] {
-    if (HayActual()) {
-      const lum::RecordsetPtr rs = Fila();
+void FormView::ShowCurrent() {
+  Try([&] {
+    if (HasCurrent()) {
+      const lum::RecordsetPtr rs = CurrentRecord();
       if (rs && !rs->Eof()) form_->MostrarRegistro(rs);
     } else if (form_->EnEdicion()) {
       form_->CancelarRegistro();
     }
   });
-  for (Editor& e : editores_) e.descrito.reset();  // the look-ups are asked afresh
-  if (lineas_) lineas_->Recargar();
-  Pintar();
+  for (Editor& e : editors_) e.described.reset();  // the look-ups are asked afresh
+  if (lines_) lines_->Reload();
+  Refresh();
 }
 
 std::string FormView::Describe() const {
   lum::cSeccion& m = *form_->SeccionM();
   std::string out;
-  for (const std::string& k : claves_) {
+  for (const std::string& k : keys_) {
     const lum::cCampoPtr f = m.CampoDe(k);
     out += (out.empty() ? "" : ", ") + f->Rotulo() + " " + f->Mostrar();
   }
   return out.empty() ? form_->Titulo : out;
 }
 
-bool FormView::HayCambios() const {
-  if (!Editando()) return false;
-  for (const Editor& e : editores_)
-    if (!e.bloqueado && TextoDe(e) != e.mostrado) return true;
+bool FormView::HasChanges() const {
+  if (!Editing()) return false;
+  for (const Editor& e : editors_)
+    if (!e.locked && TextOf(e) != e.shown) return true;
   for (const lum::cCampoPtr& f : *form_->SeccionM()->Campos())
     if (f->Tecleado) return true;
   return form_->SeccionM()->TieneSub && form_->SeccionD()->LineasCambiadas();
 }
 
-bool FormView::PuedeSalir() {
-  if (!Editando()) return true;
-  if (!HayCambios()) {
-    Intentar([&] { form_->CancelarRegistro(); });
+bool FormView::MayLeave() {
+  if (!Editing()) return true;
+  if (!HasChanges()) {
+    Try([&] { form_->CancelarRegistro(); });
     return true;
   }
   uint8_t r = 2;
   {
     const Modal modal(*this);
-    Intentar([&] {
+    Try([&] {
       r = lum::LumRutinas().MsgMio(
           "Cambios sin guardar",
           "El registro " + Describe() + " tiene cambios que no se han guardado.",
           lum::Variant("Guardar;Descartar;Volver"), 0, 2);
     });
   }
-  if (r == 0) return Guardar();
+  if (r == 0) return Save();
   if (r == 1) {
-    Intentar([&] { form_->CancelarRegistro(); });
+    Try([&] { form_->CancelarRegistro(); });
     return true;
   }
   return false;
 }
 
-void FormView::Nuevo() {
-  if (Editando()) return;
-  if (!Intentar([&] { form_->NuevoRegistro(); })) return;
-  if (lineas_) lineas_->Recargar();
-  Pintar();
-  EnfocarPrimero();
+void FormView::New() {
+  if (Editing()) return;
+  if (!Try([&] { form_->NuevoRegistro(); })) return;
+  if (lines_) lines_->Reload();
+  Refresh();
+  FocusFirst();
 }
 
-void FormView::Editar() {
-  if (Editando() || !form_->HayRegistro()) return;
-  if (!Intentar([&] { form_->EditarRegistro(); })) return;
-  if (lineas_) lineas_->Recargar();
-  Pintar();
-  EnfocarPrimero();
+void FormView::Edit() {
+  if (Editing() || !form_->HayRegistro()) return;
+  if (!Try([&] { form_->EditarRegistro(); })) return;
+  if (lines_) lines_->Reload();
+  Refresh();
+  FocusFirst();
 }
 
-void FormView::Cancelar() {
-  if (!Editando()) return;
+void FormView::Cancel() {
+  if (!Editing()) return;
   const bool nuevo = form_->EsRegistroNuevo();
-  Intentar([&] { form_->CancelarRegistro(); });
+  Try([&] { form_->CancelarRegistro(); });
   if (nuevo) {
-    MostrarActual();
+    ShowCurrent();
     return;
   }
-  if (lineas_) lineas_->Recargar();
-  Pintar();
+  if (lines_) lines_->Reload();
+  Refresh();
 }
 
-bool FormView::Guardar() {
-  if (!Editando()) return false;
-  if (!LeerPendientes()) return false;
+bool FormView::Save() {
+  if (!Editing()) return false;
+  if (!ReadPending()) return false;
   std::vector<lum::ProblemaCampo> problemas;
-  if (!Intentar([&] { problemas = form_->Validar(); })) return false;
+  if (!Try([&] { problemas = form_->Validar(); })) return false;
   if (!problemas.empty()) {
     std::string texto = "No se guardó el registro:";
     for (const lum::ProblemaCampo& p : problemas) texto += "\n" + p.Mensaje;
-    Aviso(texto);
-    EnfocarProblema(problemas.front());
+    Warn(texto);
+    FocusProblem(problemas.front());
     return false;
   }
   const bool nuevo = form_->EsRegistroNuevo();
-  if (!Intentar([&] { form_->GuardarRegistro(); })) return false;
+  if (!Try([&] { form_->GuardarRegistro(); })) return false;
   const std::string quien = Describe();
-  Intentar([&] {
-    const std::vector<lum::Variant> llave = LlaveActual();
-    Consultar();
-    Ubicar(llave);
+  Try([&] {
+    const std::vector<lum::Variant> llave = CurrentKey();
+    Query();
+    Locate(llave);
   });
-  MostrarActual();
-  Avisar(Q((nuevo ? "Registro agregado: " : "Registro guardado: ") + quien));
+  ShowCurrent();
+  Notify(Q((nuevo ? "Registro agregado: " : "Registro guardado: ") + quien));
   return true;
 }
 
-bool FormView::Eliminar() {
-  if (Editando() || !HayActual() || !form_->HayRegistro()) return false;
+bool FormView::Delete() {
+  if (Editing() || !HasCurrent() || !form_->HayRegistro()) return false;
   const std::string quien = Describe();
   const int32_t n = form_->SeccionM()->TieneSub ? form_->SeccionD()->CantidadLineas() : 0;
   std::string pregunta = "¿Eliminar " + quien;
@@ -691,45 +690,45 @@ bool FormView::Eliminar() {
   uint8_t r = 1;
   {
     const Modal modal(*this);
-    if (!Intentar([&] {
+    if (!Try([&] {
           r = lum::LumRutinas().MsgMio("Eliminar registro", pregunta,
                                        lum::Variant("Eliminar;Cancelar"), 1, 1);
         }))
       return false;
   }
   if (r != 0) return false;
-  const int lugar = Posicion();
-  const std::vector<lum::Variant> borrado = actual_;
-  if (!Intentar([&] { form_->EliminarRegistro(); })) {
-    MostrarActual();
+  const int lugar = Position();
+  const std::vector<lum::Variant> borrado = current_;
+  if (!Try([&] { form_->EliminarRegistro(); })) {
+    ShowCurrent();
     return false;
   }
-  Intentar([&] {
-    if (claves_.empty()) {
-      Consultar();
-      if (registros_ && registros_->RecordCount() > 0) {
-        registros_->MoveFirst();
-        for (int i = 1; i < std::min(lugar, registros_->RecordCount()); ++i) registros_->MoveNext();
+  Try([&] {
+    if (keys_.empty()) {
+      Query();
+      if (records_ && records_->RecordCount() > 0) {
+        records_->MoveFirst();
+        for (int i = 1; i < std::min(lugar, records_->RecordCount()); ++i) records_->MoveNext();
       }
       return;
     }
     // The next record takes its place, or the one before when it was the last.
-    total_ = Contar("");
-    actual_ = PrimeraLlave(Antes(">", borrado), false);
-    if (actual_.empty()) {
-      actual_ = PrimeraLlave(Antes("<", borrado), true);
-      lugar_ = actual_.empty() ? 0 : total_;
+    total_ = Count("");
+    current_ = FirstKey(KeysBeyond(">", borrado), false);
+    if (current_.empty()) {
+      current_ = FirstKey(KeysBeyond("<", borrado), true);
+      place_ = current_.empty() ? 0 : total_;
     }
   });
-  MostrarActual();
-  Avisar(Q("Registro eliminado: " + quien));
+  ShowCurrent();
+  Notify(Q("Registro eliminado: " + quien));
   return true;
 }
 
-void FormView::VerSQL() {
+void FormView::ShowSql() {
   std::string texto;
   // What the save would run, before the numbers it generates are taken.
-  if (!Intentar([&] {
+  if (!Try([&] {
         if (const auto script = form_->SeccionM()->GenerarScript())
           for (const std::string& s : *script) texto += s + ";\n";
         if (form_->SeccionM()->TieneSub)
@@ -740,69 +739,69 @@ void FormView::VerSQL() {
   lum::LumRutinas().VerSQL(texto);
 }
 
-void FormView::Mover(int paso) {
-  if (CantidadRegistros() == 0 || !PuedeSalir()) return;
-  Intentar([&] {
-    if (!claves_.empty()) {
-      if (actual_.empty()) return;
+void FormView::Move(int paso) {
+  if (RecordCount() == 0 || !MayLeave()) return;
+  Try([&] {
+    if (!keys_.empty()) {
+      if (current_.empty()) return;
       const std::vector<lum::Variant> otra =
-          PrimeraLlave(Antes(paso < 0 ? "<" : ">", actual_), paso < 0);
+          FirstKey(KeysBeyond(paso < 0 ? "<" : ">", current_), paso < 0);
       if (otra.empty()) return;
-      actual_ = otra;
-      lugar_ += paso < 0 ? -1 : 1;
+      current_ = otra;
+      place_ += paso < 0 ? -1 : 1;
       return;
     }
     if (paso < 0) {
-      registros_->MovePrevious();
-      if (registros_->Bof()) registros_->MoveFirst();
+      records_->MovePrevious();
+      if (records_->Bof()) records_->MoveFirst();
     } else {
-      registros_->MoveNext();
-      if (registros_->Eof()) registros_->MoveLast();
+      records_->MoveNext();
+      if (records_->Eof()) records_->MoveLast();
     }
   });
-  MostrarActual();
+  ShowCurrent();
 }
 
-bool FormView::Buscar(const std::string& campo, const std::string& texto) {
-  if (!PuedeSalir()) return false;
+bool FormView::Search(const std::string& field, const std::string& texto) {
+  if (!MayLeave()) return false;
   lum::cSeccion& m = *form_->SeccionM();
   lum::cCampoPtr f;
   lum::Variant valor;
-  if (!Intentar([&] {
-        f = m.CampoDe(campo);
+  if (!Try([&] {
+        f = m.CampoDe(field);
         valor = f->Tipar(f->Leer(texto));
       }))
     return false;
-  if (Vacio(valor)) {
-    Avisar(Q("Escriba el valor de «" + f->Rotulo() + "» que busca"));
+  if (IsBlank(valor)) {
+    Notify(Q("Escriba el valor de «" + f->Rotulo() + "» que busca"));
     return false;
   }
   const bool prefijo = f->Clase() == lum::TextKind::Text;
   bool hallado = false;
-  Intentar([&] {
-    if (claves_.empty()) {
+  Try([&] {
+    if (keys_.empty()) {
       // Whole records: looked for among them.
       const std::string buscado = lum::FoldCase(f->Mostrar(valor));
-      for (registros_->MoveFirst(); !registros_->Eof(); registros_->MoveNext()) {
-        const std::string t = lum::FoldCase(f->Mostrar(f->Tipar(registros_->Value(f->Nombre))));
+      for (records_->MoveFirst(); !records_->Eof(); records_->MoveNext()) {
+        const std::string t = lum::FoldCase(f->Mostrar(f->Tipar(records_->Value(f->Nombre))));
         if (prefijo ? t.rfind(buscado, 0) == 0 : t == buscado) {
           hallado = true;
           return;
         }
       }
-      registros_->MoveFirst();
+      records_->MoveFirst();
       return;
     }
-    std::string condicion = Nombre(f->Nombre);
+    std::string condicion = SqlNameOf(f->Nombre);
     condicion +=
-        prefijo ? " LIKE " + lum::SqlText(lum::ToText(valor) + "%") : " = " + SqlValor(valor);
-    const std::vector<lum::Variant> llave = PrimeraLlave(condicion, false);
+        prefijo ? " LIKE " + lum::SqlText(lum::ToText(valor) + "%") : " = " + SqlValue(valor);
+    const std::vector<lum::Variant> llave = FirstKey(condicion, false);
     if (llave.empty()) return;
-    Ubicar(llave);
+    Locate(llave);
     hallado = true;
   });
-  if (hallado) MostrarActual();
-  Avisar(Q(hallado ? "Encontrado: " + Describe()
+  if (hallado) ShowCurrent();
+  Notify(Q(hallado ? "Encontrado: " + Describe()
                    : "Ningún registro con «" + f->Rotulo() + "» " +
                          (prefijo ? "que empiece por " : "igual a ") + f->Mostrar(valor)));
   return hallado;
@@ -810,60 +809,59 @@ bool FormView::Buscar(const std::string& campo, const std::string& texto) {
 
 // --- the editors
 
-QString FormView::TextoDe(const Editor& e) const {
+QString FormView::TextOf(const Editor& e) const {
   if (auto* l = qobject_cast<QLineEdit*>(e.widget)) return l->text();
   if (auto* t = qobject_cast<QPlainTextEdit*>(e.widget)) return t->toPlainText();
-  return e.mostrado;  // a check box writes its value as it is clicked
+  return e.shown;  // a check box writes its value as it is clicked
 }
 
-bool FormView::Salir(Editor& e) {
-  if (!Editando() || e.bloqueado || avisando_) return true;
-  const QString texto = TextoDe(e);
-  const std::string nombre = e.campo->Nombre;
-  if (texto != e.mostrado) {
+bool FormView::Leave(Editor& e) {
+  if (!Editing() || e.locked || notifying_) return true;
+  const QString texto = TextOf(e);
+  const std::string nombre = e.field->Nombre;
+  if (texto != e.shown) {
     try {
       form_->Teclear(nombre, texto.toStdString());
     } catch (const lum::Failure& f) {
-      Rechazar(e, f.Description());
+      Refuse(e, f.Description());
       return false;
     }
-    e.mostrado = texto;
-    PintarValores(false);  // the value as the field shows it, and the formulas that follow it
-    PintarBotones();
+    e.shown = texto;
+    RefreshValues(false);  // the value as the field shows it, and the formulas that follow it
+    RefreshButtons();
   }
   std::vector<lum::ProblemaCampo> problemas;
   try {
     problemas = form_->SeccionM()->ValidarCampo(nombre);
   } catch (const lum::Failure& f) {
-    Rechazar(e, f.Description());
+    Refuse(e, f.Description());
     return false;
   }
   if (!problemas.empty()) {
-    Rechazar(e, problemas.front().Mensaje);
+    Refuse(e, problemas.front().Mensaje);
     return false;
   }
   return true;
 }
 
-bool FormView::LeerPendientes() {
+bool FormView::ReadPending() {
   // The field being typed into first, then any other whose text was typed and not read yet.
   QWidget* foco = QApplication::focusWidget();
-  for (Editor& e : editores_)
-    if (e.widget == foco && !Salir(e)) return false;
-  for (Editor& e : editores_)
-    if (!e.bloqueado && TextoDe(e) != e.mostrado && !Salir(e)) return false;
+  for (Editor& e : editors_)
+    if (e.widget == foco && !Leave(e)) return false;
+  for (Editor& e : editors_)
+    if (!e.locked && TextOf(e) != e.shown && !Leave(e)) return false;
   // A cell being typed into.
-  return !delegado_ || delegado_->Terminar();
+  return !delegate_ || delegate_->Finish();
 }
 
-void FormView::Rechazar(Editor& e, const std::string& motivo) {
-  Aviso(motivo);
+void FormView::Refuse(Editor& e, const std::string& motivo) {
+  Warn(motivo);
   e.widget->setFocus();
   if (auto* l = qobject_cast<QLineEdit*>(e.widget)) l->selectAll();
 }
 
-bool FormView::Escoger(const lum::cCampo& c, const QString& texto, QString& valor,
-                       std::string& desc) {
+bool FormView::Pick(const lum::cCampo& c, const QString& texto, QString& valor, std::string& desc) {
   lum::Variant v;
   std::string registro;
   int32_t filas = 0;
@@ -876,44 +874,45 @@ bool FormView::Escoger(const lum::cCampo& c, const QString& texto, QString& valo
   return true;
 }
 
-void FormView::AbrirBusqueda(Editor& e) {
-  if (!Editando() || e.bloqueado) return;
+void FormView::OpenLookup(Editor& e) {
+  if (!Editing() || e.locked) return;
   QString valor;
   std::string desc;
-  const bool escogido = Escoger(*e.campo, TextoDe(e), valor, desc);
+  const bool escogido = Pick(*e.field, TextOf(e), valor, desc);
   e.widget->setFocus();
   if (!escogido) return;
   if (auto* l = qobject_cast<QLineEdit*>(e.widget)) l->setText(valor);
-  Salir(e);
+  Leave(e);
 }
 
-void FormView::Describir(Editor& e) {
-  if (!e.descripcion) return;
-  const lum::cCampo& c = *e.campo;
+void FormView::DescribeValue(Editor& e) {
+  if (!e.description) return;
+  const lum::cCampo& c = *e.field;
   const lum::Variant v = c.Tipar(c.ValorActual());
   // Asked again only when the value changed: the form is drawn again at every keystroke's end.
-  const bool hay = form_->HayRegistro() && !Vacio(v);
-  const std::string valor = hay ? SqlValor(v) : std::string();
-  if (e.descrito && *e.descrito == valor) return;
-  e.descrito = valor;
+  const bool hay = form_->HayRegistro() && !IsBlank(v);
+  const std::string valor = hay ? SqlValue(v) : std::string();
+  if (e.described && *e.described == valor) return;
+  e.described = valor;
   QString texto;
   if (hay) {
     // The description is the second column of the look-up's row whose returned column holds the
     // value; none when the value is not in the list.
     try {
-      const std::string sql = Sentencia(c.SqlEL);
-      if (e.columnaRet.empty()) {
+      const std::string sql = Statement(c.SqlEL);
+      if (e.returnColumn.empty()) {
         const lum::RecordsetPtr rs =
-            Entorno().Abrir("SELECT * FROM (" + sql + ") lista WHERE 1 = 0", lum::adOpenStatic,
-                            lum::adLockReadOnly);
+            Environment().Abrir("SELECT * FROM (" + sql + ") lista WHERE 1 = 0", lum::adOpenStatic,
+                                lum::adLockReadOnly);
         const int col = std::max(1, static_cast<int>(c.SqlColRet)) - 1;
         if (col < rs->Fields().Count() && rs->Fields().Count() >= 2)
-          e.columnaRet = rs->Fields().Item(col).Name();
+          e.returnColumn = rs->Fields().Item(col).Name();
       }
-      if (!e.columnaRet.empty()) {
-        const lum::RecordsetPtr rs = Entorno().Abrir(
-            "SELECT * FROM (" + sql + ") lista WHERE " + Nombre(e.columnaRet) + " = " + SqlValor(v),
-            lum::adOpenStatic, lum::adLockReadOnly);
+      if (!e.returnColumn.empty()) {
+        const lum::RecordsetPtr rs =
+            Environment().Abrir("SELECT * FROM (" + sql + ") lista WHERE " +
+                                    SqlNameOf(e.returnColumn) + " = " + SqlValue(v),
+                                lum::adOpenStatic, lum::adLockReadOnly);
         if (!rs->Eof()) {
           const lum::Variant d = rs->Fields().Item(1).Value();
           texto = d.IsNull() ? QString() : Q(d.ToText());
@@ -923,36 +922,36 @@ void FormView::Describir(Editor& e) {
       texto.clear();  // a look-up that does not run has no description; the pick list says why
     }
   }
-  e.descripcion->setText(texto);
+  e.description->setText(texto);
 }
 
-void FormView::EnfocarPrimero() {
-  for (const Editor& e : editores_) {
+void FormView::FocusFirst() {
+  for (const Editor& e : editors_) {
     if (e.widget->focusPolicy() != Qt::NoFocus && e.widget->isEnabled()) {
       e.widget->setFocus();
       if (auto* l = qobject_cast<QLineEdit*>(e.widget)) l->selectAll();  // typing replaces it
-      maestro_->ensureWidgetVisible(e.widget);
+      master_->ensureWidgetVisible(e.widget);
       return;
     }
   }
 }
 
-void FormView::EnfocarProblema(const lum::ProblemaCampo& p) {
+void FormView::FocusProblem(const lum::ProblemaCampo& p) {
   if (p.Linea == 0) {
-    for (const Editor& e : editores_) {
-      if (lum::EqualsNoCase(e.campo->Nombre, p.Campo) && e.widget->focusPolicy() != Qt::NoFocus) {
+    for (const Editor& e : editors_) {
+      if (lum::EqualsNoCase(e.field->Nombre, p.Campo) && e.widget->focusPolicy() != Qt::NoFocus) {
         e.widget->setFocus();
-        maestro_->ensureWidgetVisible(e.widget);
+        master_->ensureWidgetVisible(e.widget);
         return;
       }
     }
     return;
   }
-  if (!lineas_) return;
-  for (int col = 0; col < lineas_->columnCount(); ++col) {
-    if (lum::EqualsNoCase(lineas_->Campo(col)->Nombre, p.Campo)) {
-      detalle_->setFocus();
-      detalle_->setCurrentIndex(lineas_->index(p.Linea - 1, col));
+  if (!lines_) return;
+  for (int col = 0; col < lines_->columnCount(); ++col) {
+    if (lum::EqualsNoCase(lines_->Field(col)->Nombre, p.Campo)) {
+      detail_->setFocus();
+      detail_->setCurrentIndex(lines_->index(p.Linea - 1, col));
       return;
     }
   }
@@ -960,91 +959,90 @@ void FormView::EnfocarProblema(const lum::ProblemaCampo& p) {
 
 // --- the lines
 
-void FormView::AgregarLinea() {
-  if (!Editando() || !lineas_) return;
+void FormView::AddLine() {
+  if (!Editing() || !lines_) return;
   int fila = -1;
-  if (!Intentar([&] { fila = lineas_->Agregar(); })) return;
-  detalle_->setFocus();
-  for (int col = 0; col < lineas_->columnCount(); ++col) {
-    const QModelIndex i = lineas_->index(fila, col);
-    if (lineas_->Editable(i)) {
-      detalle_->setCurrentIndex(i);
-      detalle_->edit(i);
+  if (!Try([&] { fila = lines_->Add(); })) return;
+  detail_->setFocus();
+  for (int col = 0; col < lines_->columnCount(); ++col) {
+    const QModelIndex i = lines_->index(fila, col);
+    if (lines_->Editable(i)) {
+      detail_->setCurrentIndex(i);
+      detail_->edit(i);
       return;
     }
   }
 }
 
-void FormView::QuitarLinea() {
-  if (!Editando() || !lineas_) return;
-  const QModelIndex i = detalle_->currentIndex();
+void FormView::RemoveLine() {
+  if (!Editing() || !lines_) return;
+  const QModelIndex i = detail_->currentIndex();
   if (!i.isValid()) return;
-  if (!Intentar([&] { lineas_->Quitar(i.row()); })) return;
-  const int filas = lineas_->rowCount();
-  if (filas > 0)
-    detalle_->setCurrentIndex(lineas_->index(std::min(i.row(), filas - 1), i.column()));
-  PintarBotones();
+  if (!Try([&] { lines_->Remove(i.row()); })) return;
+  const int filas = lines_->rowCount();
+  if (filas > 0) detail_->setCurrentIndex(lines_->index(std::min(i.row(), filas - 1), i.column()));
+  RefreshButtons();
 }
 
-void FormView::BuscarEnLinea() {
-  const QModelIndex i = detalle_->currentIndex();
-  if (!lineas_->Editable(i) || !lineas_->TieneBusqueda(i.column())) return;
+void FormView::LookupInLine() {
+  const QModelIndex i = detail_->currentIndex();
+  if (!lines_->Editable(i) || !lines_->HasLookup(i.column())) return;
   QString valor;
   std::string desc;
-  if (!Escoger(*lineas_->Campo(i.column()), lineas_->Texto(i), valor, desc)) return;
+  if (!Pick(*lines_->Field(i.column()), lines_->Text(i), valor, desc)) return;
   std::string motivo;
-  if (!lineas_->Salir(i, valor, motivo)) Aviso(motivo);
+  if (!lines_->Leave(i, valor, motivo)) Warn(motivo);
 }
 
-void FormView::LineasCambiaron() {
-  PintarValores(false);
-  PintarTotales();
-  PintarBotones();
+void FormView::LinesChanged() {
+  RefreshValues(false);
+  RefreshTotals();
+  RefreshButtons();
 }
 
 // --- drawing
 
-void FormView::Pintar() {
-  PintarValores(true);
-  PintarTotales();
-  PintarBotones();
+void FormView::Refresh() {
+  RefreshValues(true);
+  RefreshTotals();
+  RefreshButtons();
 }
 
-void FormView::PintarValores(bool todo) {
-  const bool editando = Editando();
+void FormView::RefreshValues(bool todo) {
+  const bool editando = Editing();
   const bool hay = form_->HayRegistro();
-  for (Editor& e : editores_) {
-    const lum::cCampo& c = *e.campo;
-    const bool escribible = editando && !e.bloqueado;
+  for (Editor& e : editors_) {
+    const lum::cCampo& c = *e.field;
+    const bool escribible = editando && !e.locked;
     // What the person typed stays until the editor is left (or the record is shown afresh).
-    const bool tecleando = !todo && editando && TextoDe(e) != e.mostrado;
+    const bool tecleando = !todo && editando && TextOf(e) != e.shown;
     const QString texto = hay ? Q(c.Mostrar()) : QString();
     if (auto* l = qobject_cast<QLineEdit*>(e.widget)) {
       if (!tecleando) {
         l->setText(texto);
         l->setCursorPosition(0);
-        e.mostrado = texto;
+        e.shown = texto;
       }
       l->setReadOnly(!escribible);
     } else if (auto* t = qobject_cast<QPlainTextEdit*>(e.widget)) {
       if (!tecleando) {
         t->setPlainText(texto);
-        e.mostrado = t->toPlainText();
+        e.shown = t->toPlainText();
       }
       t->setReadOnly(!escribible);
     } else if (auto* b = qobject_cast<QCheckBox*>(e.widget)) {
       const QSignalBlocker quieto(b);
-      b->setChecked(hay && Marcado(c));
+      b->setChecked(hay && IsTicked(c));
       b->setEnabled(escribible);
-      e.mostrado = texto;
+      e.shown = texto;
     }
-    if (e.buscar) e.buscar->setEnabled(escribible);
-    Describir(e);
+    if (e.lookup) e.lookup->setEnabled(escribible);
+    DescribeValue(e);
   }
 }
 
-void FormView::PintarTotales() {
-  for (size_t i = 0; i < totales_.size(); ++i) {
+void FormView::RefreshTotals() {
+  for (size_t i = 0; i < totals_.size(); ++i) {
     QString texto;
     if (form_->HayRegistro()) {
       try {
@@ -1053,46 +1051,46 @@ void FormView::PintarTotales() {
         texto.clear();
       }
     }
-    totales_[i]->setText(texto);
+    totals_[i]->setText(texto);
   }
 }
 
-void FormView::PintarBotones() {
+void FormView::RefreshButtons() {
   const lum::cSeccion& m = *form_->SeccionM();
-  const bool editando = Editando();
-  const bool mostrado = form_->HayRegistro() && !form_->EsRegistroNuevo() && HayActual();
-  const int32_t lineas = lineas_ ? form_->SeccionD()->CantidadLineas() : 0;
-  const bool borraLineas = !lineas_ || lineas == 0 || form_->SeccionD()->PermitirDELETE;
-  nuevo_->setEnabled(!editando && m.PermitirADD);
-  editar_->setEnabled(!editando && m.PermitirEDIT && mostrado);
-  eliminar_->setEnabled(!editando && m.PermitirDELETE && borraLineas && mostrado);
-  cancelar_->setEnabled(editando);
-  guardar_->setEnabled(editando);
-  verSql_->setEnabled(editando);
-  const int n = CantidadRegistros();
-  anterior_->setEnabled(n > 1 && Posicion() > 1);
-  siguiente_->setEnabled(n > 1 && Posicion() < n);
-  buscarBoton_->setEnabled(n > 0);
-  if (lineas_) {
+  const bool editando = Editing();
+  const bool shown = form_->HayRegistro() && !form_->EsRegistroNuevo() && HasCurrent();
+  const int32_t lineas = lines_ ? form_->SeccionD()->CantidadLineas() : 0;
+  const bool borraLineas = !lines_ || lineas == 0 || form_->SeccionD()->PermitirDELETE;
+  new_->setEnabled(!editando && m.PermitirADD);
+  edit_->setEnabled(!editando && m.PermitirEDIT && shown);
+  delete_->setEnabled(!editando && m.PermitirDELETE && borraLineas && shown);
+  cancel_->setEnabled(editando);
+  save_->setEnabled(editando);
+  showSql_->setEnabled(editando);
+  const int n = RecordCount();
+  previous_->setEnabled(n > 1 && Position() > 1);
+  next_->setEnabled(n > 1 && Position() < n);
+  searchButton_->setEnabled(n > 0);
+  if (lines_) {
     const lum::cSeccion& d = *form_->SeccionD();
-    const QModelIndex i = detalle_->currentIndex();
-    agregarLinea_->setEnabled(editando && d.PermitirADD);
-    quitarLinea_->setEnabled(editando && i.isValid() && i.row() < lineas &&
-                             (d.PermitirDELETE || form_->SeccionD()->LineaNueva(i.row() + 1)));
+    const QModelIndex i = detail_->currentIndex();
+    addLine_->setEnabled(editando && d.PermitirADD);
+    removeLine_->setEnabled(editando && i.isValid() && i.row() < lineas &&
+                            (d.PermitirDELETE || form_->SeccionD()->LineaNueva(i.row() + 1)));
   }
-  posicion_->setText(editando      ? (form_->EsRegistroNuevo()
-                                          ? QString("Registro nuevo")
-                                          : QString("Editando %1 de %2").arg(Posicion()).arg(n))
-                     : HayActual() ? QString("Registro %1 de %2").arg(Posicion()).arg(n)
-                                   : QString("Sin registros"));
+  position_->setText(editando       ? (form_->EsRegistroNuevo()
+                                           ? QString("Registro nuevo")
+                                           : QString("Editando %1 de %2").arg(Position()).arg(n))
+                     : HasCurrent() ? QString("Registro %1 de %2").arg(Position()).arg(n)
+                                    : QString("Sin registros"));
 }
 
-void FormView::Avisar(const QString& texto) {
-  estado_ = texto;
-  if (alAvisar_) alAvisar_(texto);
+void FormView::Notify(const QString& texto) {
+  status_ = texto;
+  if (onNotice_) onNotice_(texto);
 }
 
-void FormView::Aviso(const std::string& texto) {
+void FormView::Warn(const std::string& texto) {
   const Modal modal(*this);
   lum::CurrentDialogs().MessageBox(texto, lum::MsgBoxButtons::OK, lum::MsgBoxIcon::Exclamation,
                                    form_->Titulo);
@@ -1101,69 +1099,69 @@ void FormView::Aviso(const std::string& texto) {
 // --- keys
 
 bool FormView::eventFilter(QObject* watched, QEvent* event) {
-  if (detalle_ && watched == detalle_) {
+  if (detail_ && watched == detail_) {
     if (event->type() == QEvent::KeyPress) {
       auto* k = static_cast<QKeyEvent*>(event);
       if (k->modifiers() & ~(Qt::KeypadModifier)) return QWidget::eventFilter(watched, event);
       switch (k->key()) {
         case Qt::Key_Insert:
-          AgregarLinea();
+          AddLine();
           return true;
         case Qt::Key_Delete:
-          QuitarLinea();
+          RemoveLine();
           return true;
         case Qt::Key_F4:
-          BuscarEnLinea();
+          LookupInLine();
           return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-          if (lineas_->Editable(detalle_->currentIndex())) detalle_->edit(detalle_->currentIndex());
+          if (lines_->Editable(detail_->currentIndex())) detail_->edit(detail_->currentIndex());
           return true;
         default:
           break;
       }
     } else if (event->type() == QEvent::FocusIn) {
-      if (!detalle_->currentIndex().isValid() && lineas_->rowCount() > 0)
-        detalle_->setCurrentIndex(lineas_->index(0, 0));
+      if (!detail_->currentIndex().isValid() && lines_->rowCount() > 0)
+        detail_->setCurrentIndex(lines_->index(0, 0));
     }
     return QWidget::eventFilter(watched, event);
   }
 
   auto* w = qobject_cast<QWidget*>(watched);
   const QVariant idx = w ? w->property("lumEditor") : QVariant();
-  if (!idx.isValid() || idx.toInt() < 0 || size_t(idx.toInt()) >= editores_.size())
+  if (!idx.isValid() || idx.toInt() < 0 || size_t(idx.toInt()) >= editors_.size())
     return QWidget::eventFilter(watched, event);
   const int i = idx.toInt();
-  Editor& e = editores_[size_t(i)];
+  Editor& e = editors_[size_t(i)];
   switch (event->type()) {
     case QEvent::KeyPress: {
       auto* k = static_cast<QKeyEvent*>(event);
       const bool enter = (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
                          !qobject_cast<QPlainTextEdit*>(w);
       if (k->key() == Qt::Key_F4 && k->modifiers() == Qt::NoModifier) {
-        if (e.buscar) AbrirBusqueda(e);
+        if (e.lookup) OpenLookup(e);
         return true;
       }
       if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || enter) {
-        if (!Salir(editores_[size_t(i)])) return true;  // refused: the cursor stays
+        if (!Leave(editors_[size_t(i)])) return true;  // refused: the cursor stays
         if (enter) {
           // Enter does what the field's AccionENTER says: TABSIG (the loaders' default) moves on.
-          if (lum::EqualsNoCase(e.campo->AccionENTER, "TABSIG")) focusNextChild();
+          if (lum::EqualsNoCase(e.field->AccionENTER, "TABSIG")) focusNextChild();
           return true;
         }
       }
       break;
     }
     case QEvent::FocusIn:
-      maestro_->ensureWidgetVisible(w);
+      master_->ensureWidgetVisible(w);
       break;
     case QEvent::FocusOut: {
       // A click elsewhere leaves the field: it is read once the click is done. The keys are
       // read above, before the focus moves; a window of ours taking the focus is no leave.
       const auto reason = static_cast<QFocusEvent*>(event)->reason();
-      if (!avisando_ && reason == Qt::MouseFocusReason && Editando()) {
+      if (!notifying_ && reason == Qt::MouseFocusReason && Editing()) {
         QTimer::singleShot(0, this, [this, i] {
-          if (Editando() && size_t(i) < editores_.size()) Salir(editores_[size_t(i)]);
+          if (Editing() && size_t(i) < editors_.size()) Leave(editors_[size_t(i)]);
         });
       }
       break;

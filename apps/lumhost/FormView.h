@@ -51,35 +51,35 @@ class FormView : public QWidget {
   ~FormView() override;
 
   const lum::cFormularioPtr& Form() const { return form_; }
-  bool Editando() const { return form_->EnEdicion(); }
+  bool Editing() const { return form_->EnEdicion(); }
   // The master's records the filter lets through, and the 1-based place of the one shown (0:
   // none).
-  int CantidadRegistros() const;
-  int Posicion() const;
+  int RecordCount() const;
+  int Position() const;
   // The columns the records are browsed by, in their order (none: the section has no key
   // columns, and its records are read whole).
-  const std::vector<std::string>& ColumnasLlave() const { return claves_; }
+  const std::vector<std::string>& KeyColumns() const { return keys_; }
 
-  void Nuevo();
-  void Editar();
-  void Cancelar();
-  bool Guardar();   // true when the record was saved
-  bool Eliminar();  // asks first; true when the record was deleted
-  void VerSQL();
-  void Mover(int paso);  // -1 previous record, +1 next (asking first about unsaved changes)
+  void New();
+  void Edit();
+  void Cancel();
+  bool Save();    // true when the record was saved
+  bool Delete();  // asks first; true when the record was deleted
+  void ShowSql();
+  void Move(int paso);  // -1 previous record, +1 next (asking first about unsaved changes)
   // Shows the first record (in key order) whose field `campo` holds the value `texto` reads as
   // (a text field: begins with it). False, with the reason in the status text, when none does.
-  bool Buscar(const std::string& campo, const std::string& texto);
+  bool Search(const std::string& field, const std::string& texto);
 
   // Whether the record being edited has changes that are not saved.
-  bool HayCambios() const;
+  bool HasChanges() const;
   // Before leaving the record: with unsaved changes, asks whether to save, discard or stay.
   // True when the record may be left (saved, discarded, or nothing to save).
-  bool PuedeSalir();
+  bool MayLeave();
 
   // The last status text (a save, a delete, a search) and where it is also shown.
-  const QString& Estado() const { return estado_; }
-  void AlAvisar(std::function<void(const QString&)> f) { alAvisar_ = std::move(f); }
+  const QString& Status() const { return status_; }
+  void OnNotice(std::function<void(const QString&)> f) { onNotice_ = std::move(f); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -87,81 +87,81 @@ class FormView : public QWidget {
 
  private:
   struct Editor {
-    lum::cCampoPtr campo;
+    lum::cCampoPtr field;
     QWidget* widget = nullptr;
-    QLabel* descripcion = nullptr;        // beside a look-up
-    QToolButton* buscar = nullptr;        // the look-up's button
-    bool bloqueado = false;               // Estilo BLOQUEADO: never typed into
-    QString mostrado;                     // the text last shown: typed text differs from it
-    std::string columnaRet;               // the look-up's returned column, once asked
-    std::optional<std::string> descrito;  // the value (as a literal) the description is of
+    QLabel* description = nullptr;         // beside a look-up
+    QToolButton* lookup = nullptr;         // the look-up's button
+    bool locked = false;                   // Estilo BLOQUEADO: never typed into
+    QString shown;                         // the text last shown: typed text differs from it
+    std::string returnColumn;              // the look-up's returned column, once asked
+    std::optional<std::string> described;  // the value (as a literal) the description is of
   };
 
-  void Construir();
-  void Dividir();  // the fields' and the lines' share of the height, until the person moves it
-  QWidget* NuevoEditor(const lum::cCampoPtr& c, Editor& e, QWidget* padre);
-  void ConstruirTotales(QWidget* padre, QHBoxLayout* fila);
-  void AbrirBusqueda(Editor& e);  // the field's look-up in the pick list
-  bool Escoger(const lum::cCampo& c, const QString& texto, QString& valor, std::string& desc);
-  void Describir(Editor& e);  // the description of the field's value, from its look-up
-  QString TextoDe(const Editor& e) const;
-  bool Salir(Editor& e);  // reads and checks the editor being left; false: refused
-  bool LeerPendientes();  // the same for every editor and cell typed into and not read yet
-  void Rechazar(Editor& e, const std::string& motivo);
-  // The browse by key: Consultar counts the records and takes the first; Ubicar stands on a
-  // key; each move asks for the next key. Fila reads the whole current record.
-  void Consultar();
-  lum::RecordsetPtr Fila();
-  void Ubicar(const std::vector<lum::Variant>& llave);
-  std::string Objeto() const;                             // the master's object, as SQL
-  std::string Donde(const std::string& condicion) const;  // the form's filter and a condition
-  std::string Orden(bool descendente) const;              // the key columns
+  void Build();
+  void Split();  // the fields' and the lines' share of the height, until the person moves it
+  QWidget* MakeEditor(const lum::cCampoPtr& c, Editor& e, QWidget* padre);
+  void BuildTotals(QWidget* padre, QHBoxLayout* fila);
+  void OpenLookup(Editor& e);  // the field's look-up in the pick list
+  bool Pick(const lum::cCampo& c, const QString& texto, QString& valor, std::string& desc);
+  void DescribeValue(Editor& e);  // the description of the field's value, from its look-up
+  QString TextOf(const Editor& e) const;
+  bool Leave(Editor& e);  // reads and checks the editor being left; false: refused
+  bool ReadPending();     // the same for every editor and cell typed into and not read yet
+  void Refuse(Editor& e, const std::string& motivo);
+  // The browse by key: Query counts the records and takes the first; Locate stands on a
+  // key; each move asks for the next key. CurrentRecord reads the whole current record.
+  void Query();
+  lum::RecordsetPtr CurrentRecord();
+  void Locate(const std::vector<lum::Variant>& llave);
+  std::string Source() const;                             // the master's object, as SQL
+  std::string Where(const std::string& condicion) const;  // the form's filter and a condition
+  std::string KeyOrder(bool descendente) const;           // the key columns
   // The keys before ("<") or after (">") `llave` in key order, as a condition.
-  std::string Antes(const char* op, const std::vector<lum::Variant>& llave) const;
-  std::vector<lum::Variant> PrimeraLlave(const std::string& condicion, bool descendente);
-  int Contar(const std::string& condicion);
-  std::vector<lum::Variant> LlaveActual() const;
-  void MostrarActual();           // the current record into the form, the editors and the grid
-  void Pintar();                  // the values into the editors, the totals, the buttons
-  void PintarValores(bool todo);  // todo: also over what the person is typing
-  void PintarTotales();
-  void PintarBotones();
-  void LineasCambiaron();
-  void EnfocarPrimero();
-  void EnfocarProblema(const lum::ProblemaCampo& p);
-  void AgregarLinea();
-  void QuitarLinea();
-  void BuscarEnLinea();          // F4 on a grid cell
+  std::string KeysBeyond(const char* op, const std::vector<lum::Variant>& llave) const;
+  std::vector<lum::Variant> FirstKey(const std::string& condicion, bool descendente);
+  int Count(const std::string& condicion);
+  std::vector<lum::Variant> CurrentKey() const;
+  void ShowCurrent();             // the current record into the form, the editors and the grid
+  void Refresh();                 // the values into the editors, the totals, the buttons
+  void RefreshValues(bool todo);  // todo: also over what the person is typing
+  void RefreshTotals();
+  void RefreshButtons();
+  void LinesChanged();
+  void FocusFirst();
+  void FocusProblem(const lum::ProblemaCampo& p);
+  void AddLine();
+  void RemoveLine();
+  void LookupInLine();           // F4 on a grid cell
   std::string Describe() const;  // "Factura No. 1001": the record by its key fields
-  void Avisar(const QString& texto);
-  void Aviso(const std::string& texto);
-  bool HayActual() const;
+  void Notify(const QString& texto);
+  void Warn(const std::string& texto);
+  bool HasCurrent() const;
   template <class F>
-  bool Intentar(F&& f);
+  bool Try(F&& f);
   class Modal;
 
   lum::cFormularioPtr form_;
-  std::vector<std::string> claves_;   // the key columns; empty: registros_ holds the records
-  std::vector<lum::Variant> actual_;  // the key of the record shown (none: no record)
-  int lugar_ = 0;                     // its place in key order, 1-based
+  std::vector<std::string> keys_;      // the key columns; empty: records_ holds the records
+  std::vector<lum::Variant> current_;  // the key of the record shown (none: no record)
+  int place_ = 0;                      // its place in key order, 1-based
   int total_ = 0;                     // the records the filter lets through
-  lum::RecordsetPtr registros_;       // the whole records, for a section without key columns
-  std::vector<Editor> editores_;
-  QScrollArea* maestro_ = nullptr;
-  QSplitter* division_ = nullptr;
-  bool divisionMovida_ = false;
-  QTableView* detalle_ = nullptr;
-  LinesModel* lineas_ = nullptr;
-  LineDelegate* delegado_ = nullptr;
-  std::vector<QLabel*> totales_;
-  QLabel* posicion_ = nullptr;
-  QComboBox* buscarCampo_ = nullptr;
-  QLineEdit* buscarTexto_ = nullptr;
-  QPushButton *nuevo_, *editar_, *eliminar_, *cancelar_, *guardar_, *verSql_, *anterior_,
-      *siguiente_, *buscarBoton_;
-  QPushButton* agregarLinea_ = nullptr;
-  QPushButton* quitarLinea_ = nullptr;
-  bool avisando_ = false;  // a message of ours is up: focus changes are not the person's
-  QString estado_;
-  std::function<void(const QString&)> alAvisar_;
+  lum::RecordsetPtr records_;         // the whole records, for a section without key columns
+  std::vector<Editor> editors_;
+  QScrollArea* master_ = nullptr;
+  QSplitter* splitter_ = nullptr;
+  bool splitterMoved_ = false;
+  QTableView* detail_ = nullptr;
+  LinesModel* lines_ = nullptr;
+  LineDelegate* delegate_ = nullptr;
+  std::vector<QLabel*> totals_;
+  QLabel* position_ = nullptr;
+  QComboBox* searchField_ = nullptr;
+  QLineEdit* searchText_ = nullptr;
+  QPushButton *new_, *edit_, *delete_, *cancel_, *save_, *showSql_, *previous_, *next_,
+      *searchButton_;
+  QPushButton* addLine_ = nullptr;
+  QPushButton* removeLine_ = nullptr;
+  bool notifying_ = false;  // a message of ours is up: focus changes are not the person's
+  QString status_;
+  std::function<void(const QString&)> onNotice_;
 };

@@ -18,7 +18,7 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-std::string Columna(lum::Recordset& rs, const char* nombre) {
+std::string ColumnText(lum::Recordset& rs, const char* nombre) {
   const lum::Variant v = rs.Value(nombre);
   return v.IsNull() ? std::string() : lum::ToText(v);
 }
@@ -36,34 +36,34 @@ class DesdeConfiguracion : public lum::cAplicacionEventos {
 
 HostWindow::HostWindow(std::shared_ptr<lum::qt::QtDialogs> dialogos, QWidget* parent)
     : QMainWindow(parent),
-      dialogos_(dialogos ? std::move(dialogos) : std::make_shared<lum::qt::QtDialogs>(this)) {
+      dialogs_(dialogos ? std::move(dialogos) : std::make_shared<lum::qt::QtDialogs>(this)) {
   setObjectName("HostWindow");
   setWindowTitle("LumApp362");
   // The library's windows and notices are real Qt windows over this one.
-  lum::Session().Dialogs = dialogos_;
+  lum::Session().Dialogs = dialogs_;
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName("Formularios");
   tabs_->setTabsClosable(true);
   tabs_->setDocumentMode(true);
-  connect(tabs_, &QTabWidget::tabCloseRequested, this, [this](int i) { Cerrar(i); });
+  connect(tabs_, &QTabWidget::tabCloseRequested, this, [this](int i) { CloseTab(i); });
   setCentralWidget(tabs_);
   menu_ = menuBar()->addMenu("&Formularios");
 }
 
 HostWindow::~HostWindow() {
-  if (lum::Session().Dialogs == dialogos_) lum::Session().Dialogs = nullptr;
+  if (lum::Session().Dialogs == dialogs_) lum::Session().Dialogs = nullptr;
 }
 
-void HostWindow::Entrar(lum::cEntornoDatosPtr entorno, const std::string& usuario,
-                        int16_t sucursal) {
+void HostWindow::LogIn(lum::cEntornoDatosPtr entorno, const std::string& usuario,
+                       int16_t sucursal) {
   while (tabs_->count() > 0) delete tabs_->widget(0);
   app_ = std::make_unique<lum::cAplicacion>();
   app_->EntornoDatos(std::move(entorno));
   app_->NombreUsuario(usuario);
-  if (!carpetaConf_.empty()) {
-    app_->AppPath(carpetaConf_);
-    eventos_ = std::make_shared<DesdeConfiguracion>();
-    app_->Eventos(eventos_);
+  if (!configFolder_.empty()) {
+    app_->AppPath(configFolder_);
+    events_ = std::make_shared<DesdeConfiguracion>();
+    app_->Eventos(events_);
   }
 
   lum::SessionState& s = lum::Session();
@@ -76,12 +76,12 @@ void HostWindow::Entrar(lum::cEntornoDatosPtr entorno, const std::string& usuari
   s.SUCURSAL = sucursal;
 
   app_->CargarFormsRS();
-  ConstruirMenu();
+  BuildMenu();
   setWindowTitle(Q("LumApp362 - " + usuario));
   statusBar()->showMessage(Q("Usuario " + usuario + ", sucursal " + std::to_string(sucursal)));
 }
 
-void HostWindow::ConstruirMenu() {
+void HostWindow::BuildMenu() {
   // A fresh menu: clearing one would keep its submenus.
   delete menu_;
   menu_ = menuBar()->addMenu("&Formularios");
@@ -89,20 +89,20 @@ void HostWindow::ConstruirMenu() {
   const lum::RecordsetPtr rs = app_->FormsRS()->Clone();
   std::map<std::string, QMenu*> modulos;
   for (; !rs->Eof(); rs->MoveNext()) {
-    const std::string modulo = Columna(*rs, "NombreModulo");
+    const std::string modulo = ColumnText(*rs, "NombreModulo");
     QMenu*& sub = modulos[modulo];
     if (!sub) sub = menu_->addMenu(Q(modulo.empty() ? "Otros" : modulo));
-    const std::string item = Columna(*rs, "IdItem");
-    QAction* a = sub->addAction(Q(Columna(*rs, "Titulo")));
-    a->setObjectName(Q(Columna(*rs, "CodForm")));
-    connect(a, &QAction::triggered, this, [this, item] { Solicitar("", item); });
+    const std::string item = ColumnText(*rs, "IdItem");
+    QAction* a = sub->addAction(Q(ColumnText(*rs, "Titulo")));
+    a->setObjectName(Q(ColumnText(*rs, "CodForm")));
+    connect(a, &QAction::triggered, this, [this, item] { Request("", item); });
   }
   if (modulos.empty()) menu_->addAction("(sin formularios)")->setEnabled(false);
   menu_->addSeparator();
   menu_->addAction("&Salir", this, &QWidget::close);
 }
 
-FormView* HostWindow::Solicitar(std::string codigo, std::string item) {
+FormView* HostWindow::Request(std::string codigo, std::string item) {
   std::string formPrg;
   const std::string rechazo = app_->LastErrorDesc();
   const lum::cFormularioPtr frm = app_->AddForm(item, formPrg, codigo);
@@ -117,7 +117,7 @@ FormView* HostWindow::Solicitar(std::string codigo, std::string item) {
   for (int i = 0; i < tabs_->count(); ++i) {
     auto* anterior = static_cast<FormView*>(tabs_->widget(i));
     if (anterior->Form() == frm) {
-      if (!anterior->PuedeSalir()) {
+      if (!anterior->MayLeave()) {
         tabs_->setCurrentIndex(i);
         return anterior;
       }
@@ -133,18 +133,18 @@ FormView* HostWindow::Solicitar(std::string codigo, std::string item) {
                                      lum::MsgBoxIcon::Exclamation, "");
     return nullptr;
   }
-  vista->AlAvisar([this](const QString& texto) { statusBar()->showMessage(texto); });
+  vista->OnNotice([this](const QString& texto) { statusBar()->showMessage(texto); });
   tabs_->setCurrentIndex(tabs_->addTab(vista, Q(frm->Titulo)));
   statusBar()->showMessage(
       Q(frm->Titulo + (frm->FiltroWhere.empty() ? "" : ":" + frm->FiltroWhere)));
   return vista;
 }
 
-FormView* HostWindow::Actual() const { return static_cast<FormView*>(tabs_->currentWidget()); }
+FormView* HostWindow::Current() const { return static_cast<FormView*>(tabs_->currentWidget()); }
 
-void HostWindow::Cerrar(int tab) {
+void HostWindow::CloseTab(int tab) {
   auto* vista = static_cast<FormView*>(tabs_->widget(tab));
-  if (!vista->PuedeSalir()) return;
+  if (!vista->MayLeave()) return;
   app_->RemoveForm(vista->Form()->CodForm);
   delete vista;
 }
@@ -152,7 +152,7 @@ void HostWindow::Cerrar(int tab) {
 void HostWindow::closeEvent(QCloseEvent* event) {
   for (int i = 0; i < tabs_->count(); ++i) {
     auto* vista = static_cast<FormView*>(tabs_->widget(i));
-    if (!vista->PuedeSalir()) {
+    if (!vista->MayLeave()) {
       tabs_->setCurrentIndex(i);
       event->ignore();
       return;

@@ -27,34 +27,34 @@ class HostWindow : public QMainWindow {
                       QWidget* parent = nullptr);
   ~HostWindow() override;
 
-  // Forms are loaded from CODE.cfg below `carpeta` from the next Entrar on ("": the catalogue).
-  void CarpetaConfiguracion(const std::string& carpeta) { carpetaConf_ = carpeta; }
+  // Forms are loaded from CODE.cfg below `carpeta` from the next LogIn on ("": the catalogue).
+  void ConfigFolder(const std::string& carpeta) { configFolder_ = carpeta; }
 
   // Starts the session of `usuario` on `entorno`: the session's date and open month are today's,
   // its branch `sucursal`; builds the user's forms recordset and the menu. Fails as the
   // permission statement does.
-  void Entrar(lum::cEntornoDatosPtr entorno, const std::string& usuario, int16_t sucursal = 1);
+  void LogIn(lum::cEntornoDatosPtr entorno, const std::string& usuario, int16_t sucursal = 1);
 
   // Requests a form by code or, with an empty code, by menu item, and shows it. None when the
   // request ended without a form (the library has told the user why; the status bar says so) or
   // the form's records could not be read (a notice).
-  FormView* Solicitar(std::string codigo, std::string item = "-1");
+  FormView* Request(std::string codigo, std::string item = "-1");
 
   lum::cAplicacion& App() { return *app_; }
-  FormView* Actual() const;
-  QMenu* MenuFormularios() const { return menu_; }
+  FormView* Current() const;
+  QMenu* FormsMenu() const { return menu_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void ConstruirMenu();
-  void Cerrar(int tab);
+  void BuildMenu();
+  void CloseTab(int tab);
 
   std::unique_ptr<lum::cAplicacion> app_;
-  std::shared_ptr<lum::qt::QtDialogs> dialogos_;
-  std::shared_ptr<lum::cAplicacionEventos> eventos_;
-  std::string carpetaConf_;
+  std::shared_ptr<lum::qt::QtDialogs> dialogs_;
+  std::shared_ptr<lum::cAplicacionEventos> events_;
+  std::string configFolder_;
   QTabWidget* tabs_;
   QMenu* menu_;
 };

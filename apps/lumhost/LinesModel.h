@@ -37,46 +37,44 @@ class LinesModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
-  // Types the text (Salir); false when refused, with the reason in Motivo().
+  // Types the text (Leave); false when refused (the delegate reads through Leave to show why).
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
-  const lum::cCampoPtr& Campo(int column) const { return campos_[size_t(column)]; }
-  bool Bloqueado(int column) const;
-  bool TieneBusqueda(int column) const;
+  const lum::cCampoPtr& Field(int column) const { return fields_[size_t(column)]; }
+  bool Locked(int column) const;
+  bool HasLookup(int column) const;
   bool Editable(const QModelIndex& index) const;
   // The text a cell shows.
-  QString Texto(const QModelIndex& index) const;
+  QString Text(const QModelIndex& index) const;
 
   // The person leaves a cell with `texto` in it: typed into the line when it differs from what
   // the cell shows, then the field checked in its line. False with the library's message
   // (naming the field) in `motivo` when the text does not read or the check fails.
-  bool Salir(const QModelIndex& index, const QString& texto, std::string& motivo);
-  const std::string& Motivo() const { return motivo_; }
+  bool Leave(const QModelIndex& index, const QString& texto, std::string& motivo);
 
   // A new line (its 0-based row) and removing one: the library's failures (rights: 70) pass.
-  int Agregar();
-  void Quitar(int row);
+  int Add();
+  void Remove(int row);
   // The lines again, after the record shown or its state changed.
-  void Recargar();
+  void Reload();
 
   // Called after every change of the lines (typed, added, removed).
-  std::function<void()> AlCambiar;
+  std::function<void()> OnChange;
 
  private:
-  void Cambiaron(int row);
+  void Changed(int row);
 
   lum::cFormularioPtr form_;
-  std::vector<lum::cCampoPtr> campos_;
-  std::string motivo_;
+  std::vector<lum::cCampoPtr> fields_;
 };
 
 class LineDelegate : public QStyledItemDelegate {
  public:
-  // `aviso` shows a refusal; `buscar` opens a field's look-up on a text and gives the value
+  // `notice` shows a refusal; `lookup` opens a field's look-up on a text and gives the value
   // picked (false when nothing was picked).
-  using Aviso = std::function<void(const std::string&)>;
-  using Buscar = std::function<bool(const lum::cCampoPtr&, const QString&, QString&)>;
-  LineDelegate(LinesModel* model, QAbstractItemView* view, Aviso aviso, Buscar buscar);
+  using Notice = std::function<void(const std::string&)>;
+  using Lookup = std::function<bool(const lum::cCampoPtr&, const QString&, QString&)>;
+  LineDelegate(LinesModel* model, QAbstractItemView* view, Notice notice, Lookup lookup);
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override;
@@ -87,25 +85,25 @@ class LineDelegate : public QStyledItemDelegate {
 
   // Reads the cell being typed into, if any, and closes its editor; false (the editor stays, the
   // refusal shown) when the text is refused.
-  bool Terminar();
+  bool Finish();
 
  protected:
   bool eventFilter(QObject* object, QEvent* event) override;
 
  private:
   // Reads the editor's text into its cell; on a refusal shows why and keeps the editor.
-  bool Aceptar(QLineEdit* editor);
+  bool Accept(QLineEdit* editor);
   // The last cell the keys reach: nothing enabled after it in the last line.
-  bool Ultima(const QModelIndex& index) const;
+  bool IsLast(const QModelIndex& index) const;
   // A refusal found while the editor was already closing: the cell is edited again with the
   // text that was refused, once the view is done closing it.
-  void Reabrir(const QModelIndex& index, const QString& texto, const std::string& motivo) const;
+  void Reopen(const QModelIndex& index, const QString& texto, const std::string& motivo) const;
 
   LinesModel* model_;
   QAbstractItemView* view_;
-  Aviso aviso_;
-  Buscar buscar_;
-  bool avisando_ = false;  // a window of ours is up: the editor's loss of focus is not a leave
-  mutable std::map<const QWidget*, QPersistentModelIndex> celdas_;
-  mutable std::optional<std::pair<QPersistentModelIndex, QString>> pendiente_;
+  Notice notice_;
+  Lookup lookup_;
+  bool notifying_ = false;  // a window of ours is up: the editor's loss of focus is not a leave
+  mutable std::map<const QWidget*, QPersistentModelIndex> cells_;
+  mutable std::optional<std::pair<QPersistentModelIndex, QString>> pending_;
 };

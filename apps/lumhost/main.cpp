@@ -28,7 +28,7 @@ namespace {
 
 constexpr const char* kBaseDemo = "sqlite:build/demo/demo.db";
 
-int Uso(const std::string& texto) {
+int UsageError(const std::string& texto) {
   std::cerr << "lumhost: " << texto << " (lumhost --help)\n";
   return 2;
 }
@@ -73,14 +73,14 @@ int main(int argc, char** argv) {
   bool ok = false;
   const int sucursal = args.value(branch).toInt(&ok);
   if (!ok || sucursal < 0 || sucursal > std::numeric_limits<int16_t>::max())
-    return Uso("--sucursal " + args.value(branch).toStdString() + ": not a branch number");
+    return UsageError("--sucursal " + args.value(branch).toStdString() + ": not a branch number");
   if ((args.isSet(nuevo) || args.isSet(buscar)) && !args.isSet(form))
-    return Uso("--nuevo and --buscar need --form");
+    return UsageError("--nuevo and --buscar need --form");
   std::string campoBuscado, textoBuscado;
   if (args.isSet(buscar)) {
     const QString b = args.value(buscar);
     const qsizetype igual = b.indexOf('=');
-    if (igual <= 0) return Uso("--buscar " + b.toStdString() + ": expected FIELD=TEXT");
+    if (igual <= 0) return UsageError("--buscar " + b.toStdString() + ": expected FIELD=TEXT");
     campoBuscado = b.left(igual).trimmed().toStdString();
     textoBuscado = b.mid(igual + 1).toStdString();
   }
@@ -88,12 +88,12 @@ int main(int argc, char** argv) {
     try {
       lum::Regional::Current() = lum::Regional::FromLocale(args.value(locale).toStdString());
     } catch (const lum::Failure& f) {
-      return Uso("--locale " + args.value(locale).toStdString() + ": unknown locale (" +
-                 f.Description() + ")");
+      return UsageError("--locale " + args.value(locale).toStdString() + ": unknown locale (" +
+                        f.Description() + ")");
     }
   }
   if (args.isSet(config) && !QDir(args.value(config)).exists())
-    return Uso("--config " + args.value(config).toStdString() + ": no such folder");
+    return UsageError("--config " + args.value(config).toStdString() + ": no such folder");
   std::string url = args.value(db).toStdString();
   if (!args.isSet(db)) {
     url = kBaseDemo;
@@ -131,11 +131,11 @@ int main(int argc, char** argv) {
 
   HostWindow window(snap);
   if (args.isSet(config))
-    window.CarpetaConfiguracion(QDir(args.value(config)).absolutePath().toStdString());
+    window.ConfigFolder(QDir(args.value(config)).absolutePath().toStdString());
   try {
     // The URL may hold a password: it is never echoed.
-    window.Entrar(lum::cEntornoDatos::Conectar(url), usuario.toStdString(),
-                  static_cast<int16_t>(sucursal));
+    window.LogIn(lum::cEntornoDatos::Conectar(url), usuario.toStdString(),
+                 static_cast<int16_t>(sucursal));
   } catch (const lum::Failure& f) {
     std::cerr << "lumhost: " << f.Description() << "\n";
     if (!snap) QMessageBox::critical(nullptr, "LumApp362", QString::fromStdString(f.Description()));
@@ -154,16 +154,16 @@ int main(int argc, char** argv) {
   }
   if (args.isSet(form)) {
     const std::string codigo = args.value(form).toStdString();
-    FormView* vista = window.Solicitar(codigo);
+    FormView* vista = window.Request(codigo);
     if (!vista) {
       // The reason the request gave, as the status bar shows it to the person.
       const std::string motivo = window.statusBar()->currentMessage().toStdString();
       sinForm = "the form " + codigo + " did not open" + (motivo.empty() ? "" : " (" + motivo + ")");
       std::cerr << "lumhost: " << sinForm << "\n";
     }
-    if (vista && args.isSet(nuevo)) vista->Nuevo();
-    if (vista && args.isSet(buscar) && !vista->Buscar(campoBuscado, textoBuscado)) {
-      std::cerr << "lumhost: " << vista->Estado().toStdString() << "\n";
+    if (vista && args.isSet(nuevo)) vista->New();
+    if (vista && args.isSet(buscar) && !vista->Search(campoBuscado, textoBuscado)) {
+      std::cerr << "lumhost: " << vista->Status().toStdString() << "\n";
       if (snap && sinForm.empty()) sinForm = "--buscar found no record";
     }
   }

@@ -38,8 +38,9 @@ class Evaluator {
     return false;
   }
   [[noreturn]] void Fail(const char* expected) const {
-    Raise(err::TypeMismatch, "Type mismatch: the formula \"" + std::string(s_) + "\" is not arithmetic (" +
-                                 expected + " expected at position " + std::to_string(i_ + 1) + ")");
+    RaiseBecause(err::TypeMismatch, "the formula \"" + std::string(s_) + "\" is not arithmetic (" +
+                                        expected + " expected at position " +
+                                        std::to_string(i_ + 1) + ")");
   }
   static double Checked(double v) {
     if (!std::isfinite(v)) Raise(err::Overflow);

@@ -154,7 +154,7 @@ Regional Regional::FromLocale(const std::string& name) {
     if (c == '-') c = '_';
   const icu::Locale loc(id.c_str());
   if (name.empty() || !KnownLocale(loc))
-    Raise(err::InvalidArgument, "Invalid procedure call or argument: unknown locale \"" + name + "\"");
+    RaiseBecause(err::InvalidArgument, "unknown locale \"" + name + "\"");
   Regional r;
   UErrorCode status = U_ZERO_ERROR;
   const icu::DecimalFormatSymbols symbols(loc, status);

@@ -23,11 +23,11 @@ namespace {
 // VB's "Object variable not set": the host replaced rsg or Tbls with nothing.
 
 Recordset& Required(const RecordsetPtr& p) {
-  if (!p) Raise(err::ObjectNotSet, "Object variable or With block variable not set");
+  if (!p) Raise(err::ObjectNotSet);
   return *p;
 }
 TablasPrmt& Required(const TablasPrmtPtr& p) {
-  if (!p) Raise(err::ObjectNotSet, "Object variable or With block variable not set");
+  if (!p) Raise(err::ObjectNotSet);
   return *p;
 }
 }  // namespace

@@ -3,6 +3,7 @@
 // where no default exists, out of range) loses only that member when the user ignores it.
 #include <array>
 
+#include "base/null_default.h"
 #include "fields/campos_builder.h"
 #include "lumapp/base/Convert.h"
 #include "lumapp/base/Failure.h"
@@ -91,26 +92,11 @@ struct Fila {
     at[k] = f.IndexOf(kColumnas[k]);
     return rs.Value(kColumnas[k]);  // a missing column fails as the read by name does
   }
-  std::string Texto(Col c, const char* def = "") const {
-    Variant v = Valor(c);
-    return v.IsNull() ? std::string(def) : ToText(std::move(v));
-  }
-  int16_t Int16(Col c) const {
-    const Variant v = Valor(c);
-    return v.IsNull() ? int16_t{0} : ToInt16(v);
-  }
-  int32_t Int32(Col c) const {
-    const Variant v = Valor(c);
-    return v.IsNull() ? 0 : ToInt32(v);
-  }
-  uint8_t Byte(Col c) const {
-    const Variant v = Valor(c);
-    return v.IsNull() ? uint8_t{0} : ToByte(v);
-  }
-  bool Logico(Col c) const {
-    const Variant v = Valor(c);
-    return v.IsNull() ? false : ToBoolean(v);
-  }
+  std::string Texto(Col c, const char* def = "") const { return TextOr(Valor(c), def); }
+  int16_t Int16(Col c) const { return Int16Or(Valor(c)); }
+  int32_t Int32(Col c) const { return Int32Or(Valor(c)); }
+  uint8_t Byte(Col c) const { return ByteOr(Valor(c)); }
+  bool Logico(Col c) const { return BooleanOr(Valor(c)); }
 };
 
 }  // namespace
@@ -119,7 +105,7 @@ cCampoPtr cCampos::AddCampo(const RecordsetPtr& RsCmp) {
   if (RsCmp) return AddCampo(*RsCmp);
   // No recordset: the first read fails, reported like any other failure.
   Builder b(*this, true);
-  b.Paso([] { Raise(91, "Object variable or With block variable not set"); });
+  b.Paso([] { Raise(err::ObjectNotSet); });
   return nullptr;
 }
 
@@ -132,10 +118,7 @@ cCampoPtr cCampos::AddCampo(Recordset& RsCmp) {
   if (!F) return nullptr;  // not allocated and the report answered Ignore: nothing to build on
   b.Paso([&] { F->ID(ToText(r.Valor(Col::LlaveComb))); });
   b.Paso([&] { impl_->cntBD = RoundToByte(impl_->cntBD + 1.0); });
-  b.Paso([&] {
-    const Variant v = r.Valor(Col::IndexC);
-    F->Index = v.IsNull() ? RoundToInt16(impl_->cntBD - 1.0) : ToInt16(v);
-  });
+  b.Paso([&] { F->Index = Int16Or(r.Valor(Col::IndexC), RoundToInt16(impl_->cntBD - 1.0)); });
   b.Paso([&] { F->Nombre = ToText(r.Valor(Col::NomCampo)); });
   b.Paso([&] {
     Variant v = r.Valor(Col::Titulo);

@@ -183,7 +183,7 @@ bool cFormulario::ArreglarIndexC(Recordset& rs, uint8_t Seccion) {
       const std::string id = s->CodForm + "-" + c.nombre;
       // Found now rather than at the commit's far side: the key is taken in the collection.
       if (!claves.insert(FoldCase(id)).second) {
-        Raise(err::KeyExists, StandardDescription(err::KeyExists) + " (" + id + ")");
+        RaiseWith(err::KeyExists, id);
       }
       Nuevo n{static_cast<int16_t>(i), id};
       n.hecho = FilaNueva(*ed, n.columna, c, s->TablaPri, s->CodForm, id);

@@ -1,6 +1,7 @@
 // cFormulario::CargarConfBD and CargarRes: a form definition from the catalogue tables formularios
 // and campos, the user's rights from the session's forms recordset and the subtotals through the
 // data environment. Both run one routine, CargarDelCatalogo; CargaCatalogo says where they differ.
+#include "base/null_default.h"
 #include "forms/form_loading.h"
 #include "lumapp/base/Convert.h"
 #include "lumapp/base/Failure.h"
@@ -138,34 +139,13 @@ bool cFormulario::CargarDelCatalogo(const std::string& codigo, const forms::Carg
   if (hayMaestro) {
     trap([&] { rs->MoveFirst(); });
     if (v.codigoDeLaFila) trap([&] { CodForm = ToText(rs->Value("IdForm")); });
-    trap.Steps([&] {
-                 const Variant x = rs->Value("FormPrg");
-                 FormPrg = x.IsNull() ? "" : ToText(x);
-               },
-               [&] {
-                 const Variant x = rs->Value("Modulo");
-                 Modulo = x.IsNull() ? uint8_t{0} : ToByte(x);
-               },
-               [&] {
-                 const Variant x = rs->Value("Titulo");
-                 Titulo = x.IsNull() ? "" : ToText(x);
-               },
-               [&] {
-                 const Variant x = rs->Value("QueryST");
-                 QueryST = x.IsNull() ? "" : ToText(x);
-               },
-               [&] {
-                 const Variant x = rs->Value("Filtro");
-                 FiltroForm = x.IsNull() ? "" : ToText(x);
-               },
-               [&] {
-                 const Variant x = rs->Value("IdComplemento");
-                 IdComplemento = x.IsNull() ? uint8_t{255} : ToByte(x);
-               },
-               [&] {
-                 const Variant x = rs->Value("ContextoAyuda");
-                 ContextoAyuda = x.IsNull() ? 0 : ToInt32(x);
-               });
+    trap.Steps([&] { FormPrg = TextOr(rs->Value("FormPrg")); },
+               [&] { Modulo = ByteOr(rs->Value("Modulo")); },
+               [&] { Titulo = TextOr(rs->Value("Titulo")); },
+               [&] { QueryST = TextOr(rs->Value("QueryST")); },
+               [&] { FiltroForm = TextOr(rs->Value("Filtro")); },
+               [&] { IdComplemento = ByteOr(rs->Value("IdComplemento"), 255); },
+               [&] { ContextoAyuda = Int32Or(rs->Value("ContextoAyuda")); });
     RecordsetPtr fila;
     trap([&] { fila = forms::FilaDeDerechos(CodForm); });
     if (fila) forms::DerechosMaestro(trap, *fila, *m);

@@ -2,6 +2,7 @@
 // saved and deleted in one transaction.
 #include <cmath>
 
+#include "base/null_default.h"
 #include "lumapp/base/Convert.h"
 #include "lumapp/base/Failure.h"
 #include "lumapp/base/Format.h"
@@ -68,8 +69,7 @@ double Maximo(Connection& cn, const std::string& tabla, const std::string& colum
   if (cn.Backend() == "mariadb") sql += " FOR UPDATE";
   Recordset rs;
   rs.Open(sql, Session().EntornoDatos->Conexion());
-  const Variant v = rs.Fields().Item(0).Value();
-  return v.IsNull() ? 0 : ToDouble(v);
+  return DoubleOr(rs.Fields().Item(0).Value());
 }
 
 std::string Unir(const std::vector<ProblemaCampo>& problemas) {
@@ -423,19 +423,16 @@ double cFormulario::ValorST(int32_t Fila) {
   if (!ClnRsST || Fila < 1 || Fila > ClnRsST->RecordCount()) Raise(err::SubscriptOutOfRange);
   const RecordsetPtr c = ClnRsST->Clone();
   for (int32_t i = 1; i < Fila; ++i) c->MoveNext();
-  const Variant op = c->Value("OperacionST");
-  const int32_t operacion = op.IsNull() ? 1 : ToInt32(op);
+  const int32_t operacion = Int32Or(c->Value("OperacionST"), 1);
   const char* columna = operacion == 2 ? "CuentaST" : operacion == 3 ? "PromedioST" : "SumaST";
-  const Variant v = c->Value(columna);
-  return v.IsNull() ? 0 : ToDouble(v);
+  return DoubleOr(c->Value(columna));
 }
 
 std::string cFormulario::TextoST(int32_t Fila) {
   const double v = ValorST(Fila);
   const RecordsetPtr c = ClnRsST->Clone();
   for (int32_t i = 1; i < Fila; ++i) c->MoveNext();
-  const Variant formato = c->Value("FormatoST");
-  return FormatNumber(v, formato.IsNull() ? std::string() : ToText(formato));
+  return FormatNumber(v, TextOr(c->Value("FormatoST")));
 }
 
 }  // namespace lum

@@ -19,8 +19,6 @@ class MsgBoxWindow : public ModelWindow {
   MsgBoxWindow(FrmMsgBox& model, QWidget* parent);
 
   QPushButton* Button(int index) const;  // nullptr when the model has no such button
-  QPushButton* Logo() const { return logo_; }
-  QLabel* Message() const { return label_; }
 
  protected:
   void Draw() override;

@@ -20,12 +20,6 @@ class PickListWindow : public ModelWindow {
   Q_OBJECT
  public:
   PickListWindow(OrigenFilas& model, QWidget* parent);
-
-  QTableView* Grid() const { return grid_; }
-  QLabel* Status() const { return status_; }
-  QWidget* StatusBox() const { return statusBox_; }
-  RecordsetTableModel* Rows() const { return rows_; }
-
  protected:
   void Draw() override;
   bool Done() const override { return !model_.Visible(); }

@@ -15,10 +15,6 @@ class SqlViewerWindow : public ModelWindow {
   Q_OBJECT
  public:
   SqlViewerWindow(OutSQL& model, QWidget* parent);
-
-  QPlainTextEdit* Text() const { return text_; }
-  QPushButton* OkButton() const { return ok_; }
-
  protected:
   void Draw() override;
   bool Done() const override { return model_.Descargado || !model_.Loaded(); }

@@ -37,7 +37,7 @@ void FrmMsgBox::Load() {
   size_t made = 0;
   while (made < opciones_.size() && !opciones_[made].empty()) ++made;
   if (made == 0) Raise(err::ControlArrayElement, "Control array element '-1' doesn't exist");
-  if (AncBoton < 0) Raise(err::InvalidPropertyValue, "Invalid property value");
+  if (AncBoton < 0) Raise(err::InvalidPropertyValue);
 
   buttons_.resize(1);  // button 0 is the design element; the others are created here
   for (size_t i = 0; i < made; ++i) {

@@ -64,7 +64,7 @@ void Trap::Caught(const std::exception& e) {
     description_ = f->Description();
   } else if (dynamic_cast<const std::bad_alloc*>(&e)) {
     number_ = err::OutOfMemory;
-    description_ = "Out of memory";
+    description_ = StandardDescription(err::OutOfMemory);
   } else {
     number_ = err::InvalidArgument;
     description_ = e.what();

@@ -1,6 +1,7 @@
 // cSeccion: members, the two loaders and the parameter list.
 #include "lumapp/sections/cSeccion.h"
 
+#include "base/null_default.h"
 #include "lumapp/base/Convert.h"
 #include "lumapp/base/Text.h"
 #include "lumapp/routines/Dialogs.h"
@@ -20,22 +21,10 @@ constexpr const char* kSinClaveHija =
 struct Columna {
   Recordset& rs;
   Variant Valor(std::string_view c) const { return rs.Value(c); }
-  std::string Texto(std::string_view c) const {
-    const Variant v = rs.Value(c);
-    return v.IsNull() ? std::string() : ToText(v);
-  }
-  uint8_t Byte(std::string_view c) const {
-    const Variant v = rs.Value(c);
-    return v.IsNull() ? uint8_t{0} : ToByte(v);
-  }
-  int32_t Int32(std::string_view c) const {
-    const Variant v = rs.Value(c);
-    return v.IsNull() ? 0 : ToInt32(v);
-  }
-  bool Logico(std::string_view c, bool def) const {
-    const Variant v = rs.Value(c);
-    return v.IsNull() ? def : ToBoolean(v);
-  }
+  std::string Texto(std::string_view c) const { return TextOr(rs.Value(c)); }
+  uint8_t Byte(std::string_view c) const { return ByteOr(rs.Value(c)); }
+  int32_t Int32(std::string_view c) const { return Int32Or(rs.Value(c)); }
+  bool Logico(std::string_view c, bool def) const { return BooleanOr(rs.Value(c), def); }
 };
 
 // A configuration key read with its default and converted by the caller.
@@ -136,10 +125,7 @@ void cSeccion::Cargar(Recordset& rs) {
   PrimerEnfoque = c.Byte("PrimerEnfoque");
   TieneSub = c.Logico("TieneDetalles", false);
 
-  Enlazar([&](const char* columna) {
-    const Variant v = c.Valor(columna);
-    return v.IsNull() ? std::string() : ToText(v);
-  });
+  Enlazar([&](const char* columna) { return c.Texto(columna); });
 
   MostrarHasta = c.Byte("MostrarHasta");
   VistaPred = c.Logico("VerFormPred", true) ? cVista::VistaForm : cVista::VistaHoja;

@@ -42,7 +42,7 @@ void Recargar(cCampo& f, const RecordsetPtr& r) {
 
 TablasPrmt& cSeccion::Entradas() {
   const TablasPrmtPtr& t = Campos()->Tbls;
-  if (!t) Raise(err::ObjectNotSet, "Object variable or With block variable not set");
+  if (!t) Raise(err::ObjectNotSet);
   return *t;
 }
 

@@ -234,8 +234,7 @@ cCampoPtr cSeccion::CampoDe(const std::string& Nombre) {
     return f;
   for (const cCampoPtr& f : *Campos())
     if (EqualsNoCase(f->Nombre, Nombre)) return f;
-  Raise(err::InvalidArgument, "Invalid procedure call or argument: the section " + CodForm +
-                                  " has no field " + Nombre);
+  RaiseBecause(err::InvalidArgument, "the section " + CodForm + " has no field " + Nombre);
 }
 
 namespace {

@@ -61,8 +61,8 @@ void Literal(std::string& out, TextKind clase, const Variant& v) {
       thread_local std::string numero;
       if (v.IsText()) {
         if (!NumeroLegible(v.Text())) {
-          Raise(err::TypeMismatch, "Type mismatch: \"" + (IsValidUtf8(v.Text()) ? v.Text() : "?") +
-                                       "\" is not a number");
+          RaiseBecause(err::TypeMismatch,
+                       "\"" + (IsValidUtf8(v.Text()) ? v.Text() : "?") + "\" is not a number");
         }
         NumeroSQL(v.Text(), numero);
       } else {
@@ -77,7 +77,7 @@ void Literal(std::string& out, TextKind clase, const Variant& v) {
     case TextKind::Date:
     case TextKind::Time:
     case TextKind::DateTime: {
-      if (EsTextoVacio(v)) Raise(err::TypeMismatch, "Type mismatch: an empty value is not a date");
+      if (EsTextoVacio(v)) RaiseBecause(err::TypeMismatch, "an empty value is not a date");
       const Date d = ToDate(v);
       if (clase == TextKind::Date) return AppendSqlDate(out, d);
       if (clase == TextKind::Time) return AppendSqlTime(out, d);
@@ -161,7 +161,7 @@ struct cSeccion::Mapa {
 const cSeccion::Mapa& cSeccion::MapaDeCampos() {
   cCampos& cs = *Campos();
   const RecordsetPtr& rsg = cs.rsg;
-  if (!rsg) Raise(err::ObjectNotSet, "Object variable or With block variable not set");
+  if (!rsg) Raise(err::ObjectNotSet);
   if (mapa_ && mapa_->Vigente(rsg, cs)) return *mapa_;
 
   auto m = std::make_shared<Mapa>();
@@ -230,8 +230,9 @@ void DondeLlaves(std::string& out, const Tabla& t, std::string_view tabla) {
     const cCampo& f = *fila.campo;
     const Variant& v = f.FueModificado ? f.ValorAnterior() : f.ValorActual();
     if (v.IsNull()) {
-      Raise(err::InvalidUseOfNull, "Invalid use of Null: the key " + fila.columna + " of table " +
-                                       std::string(tabla) + " is Null; no statement was made");
+      RaiseBecause(err::InvalidUseOfNull, "the key " + fila.columna + " of table " +
+                                              std::string(tabla) +
+                                              " is Null; no statement was made");
     }
     if (EsTextoVacio(v) || (v.IsText() && Trim(v.Text()).empty())) {
       Raise(err::InvalidArgument, "The key " + fila.columna + " of table " + std::string(tabla) +
@@ -377,8 +378,8 @@ std::string cSeccion::GenerarSQL() {
 
   // The key value is the host's; its delimiter tells a number key (none) from a text key.
   if (ValorLlaveUnica.IsNull()) {
-    Raise(err::InvalidUseOfNull, "Invalid use of Null: the key " + LlaveUnica + " of table " +
-                                     tabla + " is Null; no statement was made");
+    RaiseBecause(err::InvalidUseOfNull, "the key " + LlaveUnica + " of table " + tabla +
+                                            " is Null; no statement was made");
   }
   if (EsTextoVacio(ValorLlaveUnica) ||
       (ValorLlaveUnica.IsText() && Trim(ValorLlaveUnica.Text()).empty())) {

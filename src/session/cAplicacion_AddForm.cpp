@@ -1,4 +1,5 @@
 // cAplicacion::AddForm and RemoveForm: the form request and the registry of loaded definitions.
+#include "base/null_default.h"
 #include "lumapp/base/Convert.h"
 #include "lumapp/base/Failure.h"
 #include "lumapp/base/Text.h"
@@ -18,10 +19,7 @@ void Aviso(const char* texto) {
 }
 
 // A text column of the FormsRS row; Null reads as empty.
-std::string Texto(const Recordset& rs, const char* columna) {
-  const Variant v = rs.Value(columna);
-  return v.IsNull() ? std::string() : ToText(v);
-}
+std::string Texto(const Recordset& rs, const char* columna) { return TextOr(rs.Value(columna)); }
 
 }  // namespace
 
@@ -67,10 +65,7 @@ cFormularioPtr cAplicacion::AddForm(std::string& IdItem, std::string& FormPrg,
       return Fin();
     }
     // A Null item leaves the caller's (the definition then gets "-1").
-    trap([&] {
-      const Variant item = rs->Value("IdItem");
-      if (!item.IsNull()) IdItem = ToText(item);
-    });
+    trap([&] { IdItem = TextOr(rs->Value("IdItem"), IdItem); });
   } else {
     trap([&] { rs->Find("IdItem = " + CriteriaText(IdItem), 0, adSearchForward); });
   }
@@ -122,8 +117,7 @@ cFormularioPtr cAplicacion::AddForm(std::string& IdItem, std::string& FormPrg,
   trap([&] { frm->CN = s.CN; });
   trap([&] { frm->ID(CodigoForm); });
   trap([&] { frm->NombreRpt = Texto(*rs, "NombreRpt"); });
-  trap([&] { const Variant te = rs->Value("DistinguirTE");
-    distinguir = !te.IsNull() && ToBoolean(te); });
+  trap([&] { distinguir = BooleanOr(rs->Value("DistinguirTE")); });
   trap([&] { usos = Texto(*rs, "Usos"); });
   if (trap.Left()) return Fin();
 
@@ -145,10 +139,7 @@ cFormularioPtr cAplicacion::AddForm(std::string& IdItem, std::string& FormPrg,
   if (cancelar || trap.Left() || !frm) return Fin();
 
   FormLoad = frm;
-  trap([&] {
-    const Variant item = rs->Value("IdItem");
-    frm->IdItem = item.IsNull() ? "-1" : ToText(item);
-  });
+  trap([&] { frm->IdItem = TextOr(rs->Value("IdItem"), "-1"); });
   if (FormPrg.empty()) FormPrg = frm->FormPrg;
   return frm;
 }

@@ -2,6 +2,7 @@
 // permission statement and the detail links of the catalogue.
 #include <unordered_map>
 
+#include "base/null_default.h"
 #include "lumapp/base/Convert.h"
 #include "lumapp/base/Failure.h"
 #include "lumapp/base/Text.h"
@@ -16,8 +17,8 @@ struct Derechos {
   bool add = false, edit = false, del = false;
 };
 
-bool Logico(const Variant& v) { return !v.IsNull() && ToBoolean(v); }
-Variant Texto(const Variant& v) { return v.IsNull() ? Variant("") : Variant(ToText(v)); }
+bool Logico(const Variant& v) { return BooleanOr(v); }
+Variant Texto(const Variant& v) { return Variant(TextOr(v)); }
 
 }  // namespace
 

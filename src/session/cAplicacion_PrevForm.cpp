@@ -3,15 +3,16 @@
 #include <utility>
 #include <vector>
 
+#include "base/null_default.h"
 #include "lumapp/base/Convert.h"
 #include "lumapp/base/Failure.h"
 #include "lumapp/base/Text.h"
 #include "lumapp/contracts/SqlLiterals.h"
 #include "lumapp/forms/cFormulario.h"
 #include "lumapp/routines/LumRutinas.h"
+#include "lumapp/session/ListaPermitida.h"
 #include "lumapp/session/cAplicacion.h"
 #include "lumapp/state/SessionState.h"
-#include "lumapp/session/ListaPermitida.h"
 
 namespace lum {
 
@@ -90,8 +91,7 @@ void cAplicacion::PrevForm(std::shared_ptr<cFormulario>& oFrm, bool& Cancelar) {
   const auto Lista = [&]() -> const std::string& {
     if (!lista) {
       if (!s.FormsRS) Raise(err::ObjectNotSet, "The forms recordset of the session is not set");
-      const Variant v = s.FormsRS->Value("FiltroUF");
-      lista = v.IsNull() ? std::string() : ToText(v);
+      lista = TextOr(s.FormsRS->Value("FiltroUF"));
     }
     return *lista;
   };

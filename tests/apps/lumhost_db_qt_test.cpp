@@ -111,17 +111,17 @@ class LumHost : public QtWindowTest, public ::testing::WithParamInterface<std::s
 
   // The user picks the form in the menu; the form shown, or none.
   FormView* Elegir(const char* codigo) {
-    QAction* a = window_->MenuFormularios()->findChild<QAction*>(codigo);
+    QAction* a = window_->FormsMenu()->findChild<QAction*>(codigo);
     if (!a) {
       ADD_FAILURE() << codigo << " is not in the menu";
       return nullptr;
     }
     const int antes = Tabs()->count();
     a->trigger();
-    return Tabs()->count() > antes ? window_->Actual() : nullptr;
+    return Tabs()->count() > antes ? window_->Current() : nullptr;
   }
   FormView* Facturas(const char* usuario = "ana") {
-    window_->Entrar(entorno_, usuario);
+    window_->LogIn(entorno_, usuario);
     return Elegir("FACTURAS");
   }
 
@@ -245,7 +245,7 @@ TEST_P(LumHost, WholeInvoiceTypedSavedReadBackChangedAndDeleted) {
   FormView* v = Facturas();
   ASSERT_NE(v, nullptr);
   Click(v, "Nuevo");
-  ASSERT_TRUE(v->Editando());
+  ASSERT_TRUE(v->Editing());
   // The defaults shown are the record's: the branch, the session's date, month and station.
   EXPECT_EQ(Texto(v, "Sucursal"), "1");
   EXPECT_EQ(Texto(v, "Fecha"), "15/03/2024");
@@ -319,7 +319,7 @@ TEST_P(LumHost, WholeInvoiceTypedSavedReadBackChangedAndDeleted) {
   EXPECT_EQ(Texto(v, "Total"), "87.500,50");
 
   Click(v, "Guardar");
-  EXPECT_FALSE(v->Editando());
+  EXPECT_FALSE(v->Editing());
   EXPECT_EQ(window_->statusBar()->currentMessage().toStdString(),
             "Registro agregado: Factura No. 2001");
   EXPECT_EQ(Leer("SELECT NumFactura, Fecha, Hora, Sucursal, CodCliente, Mes, Puesto, Contado, "
@@ -335,7 +335,7 @@ TEST_P(LumHost, WholeInvoiceTypedSavedReadBackChangedAndDeleted) {
                                  {"6", "P-200", "Tuerca 1/4", "20", "500", "10000"}}));
   // The form stands on the invoice just saved, read back.
   EXPECT_EQ(Texto(v, "NumFactura"), "2001");
-  EXPECT_EQ(v->Posicion(), 3);
+  EXPECT_EQ(v->Position(), 3);
   EXPECT_EQ(Grid(v)->model()->rowCount(), 3);
 
   // Lines changed: F2 on a quantity, Enter on a price, typing over a description.
@@ -387,7 +387,7 @@ TEST_P(LumHost, WholeInvoiceTypedSavedReadBackChangedAndDeleted) {
   EXPECT_EQ(Leer("SELECT COUNT(*) FROM facturas_lineas WHERE NumFactura = 2001"), (Filas{{"0"}}));
   EXPECT_EQ(Leer("SELECT COUNT(*) FROM facturas_lineas"), (Filas{{"3"}}));
   EXPECT_EQ(Texto(v, "NumFactura"), "1002");
-  EXPECT_EQ(v->CantidadRegistros(), 2);
+  EXPECT_EQ(v->RecordCount(), 2);
 }
 
 TEST_P(LumHost, RefusedValueKeepsTheCursorAndWritesNothing) {
@@ -421,7 +421,7 @@ TEST_P(LumHost, RefusedValueKeepsTheCursorAndWritesNothing) {
     Mensaje(otra);
     Click(v, "Guardar");
     EXPECT_EQ(otra, c.mensaje);
-    EXPECT_TRUE(v->Editando());
+    EXPECT_TRUE(v->Editing());
     EXPECT_EQ(NombreFoco(), c.campo);
     Click(v, "Cancelar");
   }
@@ -463,7 +463,7 @@ TEST_P(LumHost, RefusedValueKeepsTheCursorAndWritesNothing) {
   Mensaje(mensaje);
   Click(v, "Guardar");
   EXPECT_EQ(mensaje, "No se guardó el registro:\nLinea 4: «Producto» es obligatorio");
-  EXPECT_TRUE(v->Editando());
+  EXPECT_TRUE(v->Editing());
   EXPECT_EQ(NombreFoco(), "Detalle");
   EXPECT_EQ(Grid(v)->currentIndex(), Grid(v)->model()->index(3, kProducto));
   Click(v, "Cancelar");
@@ -599,8 +599,8 @@ TEST_P(LumHost, LeavingAChangedRecordAsksFirst) {
   // Nothing typed: no question.
   Click(v, "Editar");
   Click(v, "Siguiente");
-  EXPECT_EQ(v->Posicion(), 2);
-  EXPECT_FALSE(v->Editando());
+  EXPECT_EQ(v->Position(), 2);
+  EXPECT_FALSE(v->Editing());
   Click(v, "Anterior");
 
   Click(v, "Editar");
@@ -609,20 +609,20 @@ TEST_P(LumHost, LeavingAChangedRecordAsksFirst) {
   Responder(2, &pregunta);  // Volver
   Click(v, "Siguiente");
   EXPECT_EQ(pregunta, "El registro Factura No. 1001 tiene cambios que no se han guardado.");
-  EXPECT_TRUE(v->Editando());
-  EXPECT_EQ(v->Posicion(), 1);
+  EXPECT_TRUE(v->Editing());
+  EXPECT_EQ(v->Position(), 1);
   EXPECT_EQ(Ed<QPlainTextEdit>(v, "Observaciones")->toPlainText().toStdString(), "Cambio");
   Responder(1);  // Descartar
   Click(v, "Siguiente");
-  EXPECT_FALSE(v->Editando());
-  EXPECT_EQ(v->Posicion(), 2);
+  EXPECT_FALSE(v->Editing());
+  EXPECT_EQ(v->Position(), 2);
   EXPECT_EQ(Leer(observaciones), (Filas{{"1001", "Entrega inmediata"}, {"1002", "NULL"}}));
 
   Click(v, "Editar");
   Escribir(Ed<QPlainTextEdit>(v, "Observaciones"), "Revisada");
   Responder(0);  // Guardar
   Click(v, "Anterior");
-  EXPECT_EQ(v->Posicion(), 1);
+  EXPECT_EQ(v->Position(), 1);
   EXPECT_EQ(Leer(observaciones), (Filas{{"1001", "Entrega inmediata"}, {"1002", "Revisada"}}));
 
   // A changed line counts too; closing the form's tab asks as well.
@@ -643,7 +643,7 @@ TEST_P(LumHost, FindsARecordByAFieldsValue) {
   FormView* v = Facturas();
   ASSERT_NE(v, nullptr);
   // Browsed by the invoice's key.
-  EXPECT_EQ(v->ColumnasLlave(), (std::vector<std::string>{"NumFactura"}));
+  EXPECT_EQ(v->KeyColumns(), (std::vector<std::string>{"NumFactura"}));
 
   // Through the search bar: a text field is found by its beginning, in any letter case.
   QComboBox* campo = Ed<QComboBox>(v, "BuscarCampo");
@@ -668,14 +668,14 @@ TEST_P(LumHost, FindsARecordByAFieldsValue) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.campo) + " " + c.texto);
-    EXPECT_EQ(v->Buscar(c.campo, c.texto), c.hallado);
+    EXPECT_EQ(v->Search(c.campo, c.texto), c.hallado);
     EXPECT_EQ(Texto(v, "NumFactura"), c.factura);
-    EXPECT_EQ(v->Estado().toStdString(), c.estado);
+    EXPECT_EQ(v->Status().toStdString(), c.estado);
   }
   // A text that does not read as the field's type is the library's refusal.
   std::string mensaje;
   Mensaje(mensaje);
-  EXPECT_FALSE(v->Buscar("Fecha", "31/02/2024"));
+  EXPECT_FALSE(v->Search("Fecha", "31/02/2024"));
   EXPECT_EQ(mensaje, "«Fecha»: \"31/02/2024\" no es una fecha válida (dd/mm/yyyy)");
 }
 
@@ -689,7 +689,7 @@ TEST_P(LumHost, SaveThatTheDatabaseRefusesIsANoticeAndTheEditGoesOn) {
   Mensaje(aviso);
   Click(v, "Guardar");
   EXPECT_FALSE(aviso.empty());
-  EXPECT_TRUE(v->Editando());
+  EXPECT_TRUE(v->Editing());
   EXPECT_EQ(Leer("SELECT COUNT(*) FROM facturas"), (Filas{{"2"}}));
 
   // Ver SQL shows the statements of the master and of the lines.
@@ -720,11 +720,11 @@ TEST_P(LumHost, RefusedRequestGivesTheNoticeAndNoForm) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.user);
-    window_->Entrar(entorno_, c.user);
-    EXPECT_EQ(window_->MenuFormularios()->findChild<QAction*>(c.code), nullptr);
+    window_->LogIn(entorno_, c.user);
+    EXPECT_EQ(window_->FormsMenu()->findChild<QAction*>(c.code), nullptr);
     std::string shown;
     Mensaje(shown);
-    EXPECT_EQ(window_->Solicitar(c.code), nullptr);
+    EXPECT_EQ(window_->Request(c.code), nullptr);
     EXPECT_EQ(shown, c.notice);
     EXPECT_EQ(Tabs()->count(), 0);
     EXPECT_EQ(window_->App().FormsCargados().Count(), 0);
@@ -733,7 +733,7 @@ TEST_P(LumHost, RefusedRequestGivesTheNoticeAndNoForm) {
 
 TEST_P(LumHost, RefusedOpeningShowsItsReason) {
   // ana's allowed list for the journal is blank: the opening refuses before any pick list.
-  window_->Entrar(entorno_, "ana");
+  window_->LogIn(entorno_, "ana");
   EXPECT_EQ(Elegir("ASIENTOS"), nullptr);
   EXPECT_EQ(window_->statusBar()->currentMessage().toStdString(),
             "El formulario ASIENTOS no se abrió: " + window_->App().LastErrorDesc());
@@ -742,7 +742,7 @@ TEST_P(LumHost, RefusedOpeningShowsItsReason) {
 
 TEST_P(LumHost, OpeningPicksAppearInThePickList) {
   Clock::Fix(Date::FromParts(2024, 2, 29));
-  window_->Entrar(entorno_, "beto");
+  window_->LogIn(entorno_, "beto");
   // A cancelled pick: no form.
   Then([](QWidget& w) { Press(w, Qt::Key_Escape); });
   EXPECT_EQ(Elegir("ASIENTOS"), nullptr);
@@ -766,23 +766,23 @@ TEST_P(LumHost, OpeningPicksAppearInThePickList) {
             " WHERE TipoDocumento = 'CI' AND Cuenta = '1305' AND Mes = '2024-02'");
   // The one entry the picks let through; the journal has no lines, so no grid.
   EXPECT_EQ(Texto(v, "IdAsiento"), "2");
-  EXPECT_EQ(v->CantidadRegistros(), 1);
+  EXPECT_EQ(v->RecordCount(), 1);
   EXPECT_EQ(v->findChild<QTableView*>("Detalle"), nullptr);
   EXPECT_EQ(Ed<QLabel>(v, "CuentaDesc")->text().toStdString(), "Clientes");
 }
 
 TEST_P(LumHost, FormsFromConfigurationText) {
-  window_->CarpetaConfiguracion(lum::test::SourcePath("samples/forms"));
-  window_->Entrar(entorno_, "ana");
+  window_->ConfigFolder(lum::test::SourcePath("samples/forms"));
+  window_->LogIn(entorno_, "ana");
   FormView* v = Elegir("CLIENTES");
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(v->Form()->Origen, OrigenCfg::CfgRES);
   // Keyed by branch and code together: the browse holds both.
-  EXPECT_EQ(v->ColumnasLlave(), (std::vector<std::string>{"Sucursal", "Codigo"}));
+  EXPECT_EQ(v->KeyColumns(), (std::vector<std::string>{"Sucursal", "Codigo"}));
   EXPECT_EQ(Texto(v, "Codigo"), "C001");
   EXPECT_EQ(Texto(v, "Nombre"), "Almacenes El Sol");
   EXPECT_EQ(Texto(v, "Cupo"), "5.000.000,00");
-  EXPECT_EQ(v->CantidadRegistros(), 3);
+  EXPECT_EQ(v->RecordCount(), 3);
   // Key order over both columns, both ways, and no further than the ends.
   for (const auto& [boton, lugar, nombre] : {std::tuple{"Siguiente", 2, "Distribuidora Núñez"},
                                              {"Siguiente", 3, "Ferretería O'Neil"},
@@ -790,7 +790,7 @@ TEST_P(LumHost, FormsFromConfigurationText) {
                                              {"Anterior", 1, "Almacenes El Sol"}}) {
     SCOPED_TRACE(std::string(boton) + " " + std::to_string(lugar));
     Click(v, boton);
-    EXPECT_EQ(v->Posicion(), lugar);
+    EXPECT_EQ(v->Position(), lugar);
     EXPECT_EQ(Texto(v, "Nombre"), nombre);
   }
   EXPECT_FALSE(Habilitado(v, "Anterior"));
@@ -830,7 +830,7 @@ TEST_P(LumHost, AFormOfTwoHundredFieldsKeepsTheWindowsSize) {
           "INSERT INTO usuariosform (IdPermiso, CodForm, CodUser, Filtro, VER, INSERTAR, "
           "EDITAR, ELIMINAR) VALUES (100, 'GRANDE', 'ana', '', 1, 1, 1, 1);\n"
           "INSERT INTO grande (Id, C1, C199) VALUES (1, 'uno', 'ultimo'), (2, 'dos', 'fin');\n");
-  window_->Entrar(entorno_, "ana");
+  window_->LogIn(entorno_, "ana");
   FormView* v = Elegir("GRANDE");
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(Texto(v, "C199"), "ultimo");

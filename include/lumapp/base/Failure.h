@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "lumapp/base/Export.h"
 
@@ -67,6 +69,20 @@ LUM_API std::string StandardDescription(int32_t number);
 // Raises a failure with the standard description of its number.
 [[noreturn]] LUM_API void Raise(int32_t number);
 [[noreturn]] LUM_API void Raise(int32_t number, std::string description);
+
+// Raises a failure whose description is its number's standard one and a detail: RaiseWith gives
+// "Standard (detail)", naming what the failure concerns (a column, a key, a direction);
+// RaiseBecause gives "Standard: reason", saying why.
+[[noreturn]] inline void RaiseWith(int32_t number, std::string_view detail) {
+  std::string d = StandardDescription(number);
+  d.append(" (").append(detail).append(")");
+  Raise(number, std::move(d));
+}
+[[noreturn]] inline void RaiseBecause(int32_t number, std::string_view reason) {
+  std::string d = StandardDescription(number);
+  d.append(": ").append(reason);
+  Raise(number, std::move(d));
+}
 
 // The current failure record (per thread): the last trapped failure, until cleared.
 struct FailureRecord {

@@ -139,7 +139,6 @@ class LUM_API OrigenFilas {
   void Cancel();
   void Hide();
   void RowColChange();
-  void ReportKeyFailure(int32_t number, const std::string& description);
 
   void ShowSearching();
   void ShowNotFound();

@@ -10,9 +10,7 @@
 namespace lum {
 namespace {
 
-[[noreturn]] void BadCriteria(std::string detail) {
-  Raise(err::BadArguments, StandardDescription(err::BadArguments) + " (" + detail + ")");
-}
+[[noreturn]] void BadCriteria(std::string_view detail) { RaiseWith(err::BadArguments, detail); }
 
 // ---------------------------------------------------------------------------------------------
 // Literal values.
@@ -236,8 +234,7 @@ class CriteriaParser {
     Criteria::Clause c;
     const std::string name = ColumnName();
     c.column = store_.IndexOf(name);
-    if (c.column < 0)
-      Raise(err::ItemNotFound, StandardDescription(err::ItemNotFound) + " (" + name + ")");
+    if (c.column < 0) RaiseWith(err::ItemNotFound, name);
     c.op = Operator();
     std::string value;
     const Lit kind = Literal(value);

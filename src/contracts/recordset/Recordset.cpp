@@ -52,17 +52,13 @@ void Field::Value(const Variant& v) {
 int32_t Fields::Count() const { return static_cast<int32_t>(fields_.size()); }
 
 Field& Fields::Item(int32_t index) {
-  if (index < 0 || index >= Count())
-    Raise(err::ItemNotFound,
-          StandardDescription(err::ItemNotFound) + " (" + std::to_string(index) + ")");
+  if (index < 0 || index >= Count()) RaiseWith(err::ItemNotFound, std::to_string(index));
   return fields_[static_cast<size_t>(index)];
 }
 
 Field& Fields::Item(std::string_view name) {
   const int32_t i = IndexOf(name);
-  if (i < 0)
-    Raise(err::ItemNotFound,
-          StandardDescription(err::ItemNotFound) + " (" + std::string(name) + ")");
+  if (i < 0) RaiseWith(err::ItemNotFound, name);
   return fields_[static_cast<size_t>(i)];
 }
 
@@ -78,13 +74,9 @@ int32_t Fields::IndexOf(std::string_view name) const {
 
 void Fields::Append(std::string_view name, int type, int32_t definedSize, int attributes) {
   if (owner_->cursor_) Raise(err::OperationNotAllowed);
-  if (name.empty())
-    Raise(err::BadArguments, StandardDescription(err::BadArguments) + " (a column needs a name)");
-  if (definedSize < 0)
-    Raise(err::BadArguments, StandardDescription(err::BadArguments) + " (negative size)");
-  if (IndexOf(name) >= 0)
-    Raise(err::AlreadyInCollection,
-          "Object is already in collection. Cannot append. (" + std::string(name) + ")");
+  if (name.empty()) RaiseWith(err::BadArguments, "a column needs a name");
+  if (definedSize < 0) RaiseWith(err::BadArguments, "negative size");
+  if (IndexOf(name) >= 0) RaiseWith(err::AlreadyInCollection, name);
   if (!owner_->store_) owner_->store_ = std::make_shared<RowStore>(std::vector<ColumnInfo>{});
   ColumnInfo info;
   info.Name = std::string(name);
@@ -289,10 +281,9 @@ void Recordset::Find(std::string_view criteria, int32_t skip, int direction, con
   CheckOpen();
   const Criteria c = Criteria::Parse(criteria, *store_);
   if (c.MatchesAll() || !c.SingleClause())
-    Raise(err::BadArguments,
-          StandardDescription(err::BadArguments) + " (Find takes exactly one clause)");
+    RaiseWith(err::BadArguments, "Find takes exactly one clause");
   if (direction != adSearchForward && direction != adSearchBackward)
-    Raise(err::BadArguments, StandardDescription(err::BadArguments) + " (direction)");
+    RaiseWith(err::BadArguments, "direction");
 
   int64_t from;
   const bool fromCurrent =
@@ -330,14 +321,13 @@ uint32_t Recordset::PositionOf(const Variant& bookmark) const {
   double d = 0;
   if (bookmark.IsNumeric()) d = ToDouble(bookmark);
   if (!(d >= 1 && d <= static_cast<double>(store_->Rows) && std::floor(d) == d))
-    Raise(err::BadArguments, StandardDescription(err::BadArguments) + " (not a bookmark)");
+    RaiseWith(err::BadArguments, "not a bookmark");
   const auto row = static_cast<uint32_t>(d) - 1;
   if (!cursor_->filtered) return row;
   const auto& v = cursor_->visible;
   const auto it = std::lower_bound(v.begin(), v.end(), row);
   if (it == v.end() || *it != row)
-    Raise(err::BadArguments,
-          StandardDescription(err::BadArguments) + " (the bookmarked row is hidden by the filter)");
+    RaiseWith(err::BadArguments, "the bookmarked row is hidden by the filter");
   return static_cast<uint32_t>(it - v.begin());
 }
 
@@ -375,9 +365,7 @@ std::shared_ptr<Recordset> Recordset::CloneFiltered(int lockType) const {
 
 void Recordset::Save(Stream& stream, int format) const {
   CheckOpen();
-  if (format != adPersistADTG)
-    Raise(err::BadArguments,
-          StandardDescription(err::BadArguments) + " (only the binary persistence format)");
+  if (format != adPersistADTG) RaiseWith(err::BadArguments, "only the binary persistence format");
   if (cursor_->filtered)
     WriteSavedRows(*store_, cursor_->visible.data(), cursor_->visible.size(), stream);
   else

@@ -250,8 +250,8 @@ void RowStore::SizeColumn(StoreColumn& c, uint32_t rows) {
 void RowStore::AddColumn(ColumnInfo info) {
   StoreColumn c;
   if (!KindOfType(info.Type, c.Kind))
-    Raise(err::BadArguments, StandardDescription(err::BadArguments) + " (column " + info.Name +
-                                 " has the unknown data type " + std::to_string(info.Type) + ")");
+    RaiseWith(err::BadArguments,
+              "column " + info.Name + " has the unknown data type " + std::to_string(info.Type));
   c.Width = WidthOf(c.Kind);
   RangeOf(info.Type, c.Lo, c.Hi);
   c.Info = std::move(info);
@@ -508,11 +508,9 @@ void RowStore::Write(uint32_t row, int32_t column, const Variant& v) {
       const auto defined = static_cast<size_t>(c.Info.DefinedSize);
       if (c.Info.DefinedSize > 0 && text.size() > defined &&
           (c.Kind == StoreKind::Text ? CodePoints(text) : text.size()) > defined)
-        Raise(err::MultipleStepErrors,
-              "Multiple-step operation generated errors. Check each status value. (The value "
-              "is longer than the " +
-                  std::to_string(c.Info.DefinedSize) + " characters of column " + c.Info.Name +
-                  ".)");
+        RaiseWith(err::MultipleStepErrors, "The value is longer than the " +
+                                               std::to_string(c.Info.DefinedSize) +
+                                               " characters of column " + c.Info.Name + ".");
       StoreText(c, row, text);
       break;
     }

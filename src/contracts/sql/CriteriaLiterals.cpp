@@ -34,8 +34,8 @@ std::string CriteriaDate(Date date) {
 std::string CriteriaColumn(std::string_view name) {
   // Brackets end at the first "]": a name holding one cannot be written safely.
   if (name.find(']') != std::string_view::npos)
-    Raise(err::BadArguments, StandardDescription(err::BadArguments) + " (the column name " +
-                                 std::string(name) + " holds \"]\" and cannot be written in criteria)");
+    RaiseWith(err::BadArguments, "the column name " + std::string(name) +
+                                     " holds \"]\" and cannot be written in criteria");
   const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
     return c == '_' || c >= 0x80 || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
            (c >= 'a' && c <= 'z');

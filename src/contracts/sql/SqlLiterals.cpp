@@ -51,9 +51,8 @@ void AppendSqlText(std::string& out, std::string_view text) {
     if (c >= 0x80) {
       if (DecodeUtf8(text, i) < 0) {
         out.resize(start);
-        Raise(err::TypeMismatch,
-              "Type mismatch: the text is not valid UTF-8 and cannot be written as "
-              "an SQL literal");
+        RaiseBecause(err::TypeMismatch,
+                     "the text is not valid UTF-8 and cannot be written as an SQL literal");
       }
       continue;
     }
@@ -151,7 +150,7 @@ bool ReadsAsSqlNumber(std::string_view s) {
 template <class T>
 std::string ShortestText(T value) {
   if (!std::isfinite(value)) {
-    Raise(err::TypeMismatch, "Type mismatch: an infinite or undefined number has no SQL literal");
+    RaiseBecause(err::TypeMismatch, "an infinite or undefined number has no SQL literal");
   }
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, value);
@@ -163,8 +162,8 @@ std::string ShortestText(T value) {
 void AppendSqlNumber(std::string& out, std::string_view number) {
   const std::string_view t = Trim(number);
   if (!ReadsAsSqlNumber(t)) {
-    Raise(err::TypeMismatch, "Type mismatch: \"" + std::string(IsValidUtf8(t) ? t : "?") +
-                                 "\" is not a number and cannot be written bare into SQL");
+    RaiseBecause(err::TypeMismatch, "\"" + std::string(IsValidUtf8(t) ? t : "?") +
+                                        "\" is not a number and cannot be written bare into SQL");
   }
   // A number too large for a double would be stored as an infinity (or refused) by the database,
   // and could not be read back: it is never written.
@@ -238,7 +237,7 @@ std::string SqlNumber(const Variant& number) {
     case VarType::Null:
       Raise(err::InvalidUseOfNull);
     default:
-      Raise(err::TypeMismatch, "Type mismatch: the value is not a number");
+      RaiseBecause(err::TypeMismatch, "the value is not a number");
   }
 }
 
