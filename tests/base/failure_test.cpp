@@ -12,18 +12,12 @@
 namespace lum {
 namespace {
 
-using test::CaptureFailure;
 
 // A failure with detail keeps its number and puts the detail after the number's standard text,
 // in parentheses (what it concerns) or after a colon (why); a number without a standard text
 // takes the generic one.
 TEST(Failure, DetailFollowsTheStandardText) {
-  struct Case {
-    const char* name;
-    std::function<void()> raise;
-    int32_t number;
-    std::string description;
-  } cases[] = {
+  test::ExpectFailures({
       {"with", [] { RaiseWith(err::ItemNotFound, "CODIGO"); }, err::ItemNotFound,
        "Item cannot be found in the collection corresponding to the requested name or ordinal. "
        "(CODIGO)"},
@@ -34,34 +28,17 @@ TEST(Failure, DetailFollowsTheStandardText) {
       {"with, own number", [] { RaiseWith(err::ObjectError + 1, "x"); }, err::ObjectError + 1,
        "Application-defined or object-defined error (x)"},
       {"plain", [] { Raise(err::OutOfMemory); }, err::OutOfMemory, "Out of memory"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Failure f = CaptureFailure(c.raise);
-    EXPECT_EQ(f.Number(), c.number);
-    EXPECT_EQ(f.Description(), c.description);
-  }
+  });
 }
 
 // The texts the run time's own refusals show, word for word.
 TEST(Failure, TextsOfTheRunTime) {
-  struct Case {
-    const char* name;
-    std::function<void()> raise;
-    int32_t number;
-    std::string description;
-  } cases[] = {
+  test::ExpectFailures({
       {"formula", [] { EvaluateArithmetic("1 + x"); }, err::TypeMismatch,
        "Type mismatch: the formula \"1 + x\" is not arithmetic (a number expected at position 5)"},
       {"locale", [] { Regional::FromLocale("xx_NOWHERE"); }, err::InvalidArgument,
        "Invalid procedure call or argument: unknown locale \"xx_NOWHERE\""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Failure f = CaptureFailure(c.raise);
-    EXPECT_EQ(f.Number(), c.number);
-    EXPECT_EQ(f.Description(), c.description);
-  }
+  });
 }
 
 }  // namespace

@@ -25,12 +25,7 @@ class RecordsetFailureTexts : public SampleRecordset {};
 
 TEST_F(RecordsetFailureTexts, NameWhatTheyConcern) {
   Stream stream;
-  struct Case {
-    const char* name;
-    std::function<void()> raise;
-    int32_t number;
-    std::string description;
-  } cases[] = {
+  const test::FailureCase cases[] = {
       {"column by name", [&] { rs->Fields().Item(std::string_view("PESO")); }, err::ItemNotFound,
        kNotFound + " (PESO)"},
       {"column by index", [&] { rs->Fields().Item(9); }, err::ItemNotFound, kNotFound + " (9)"},
@@ -55,7 +50,7 @@ TEST_F(RecordsetFailureTexts, NameWhatTheyConcern) {
        "Multiple-step operation generated errors. Check each status value. (The value is longer "
        "than the 10 characters of column CODIGO.)"},
   };
-  for (const Case& c : cases) {
+  for (const test::FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
     rs->Filter("");
     rs->MoveFirst();
@@ -68,12 +63,7 @@ TEST_F(RecordsetFailureTexts, NameWhatTheyConcern) {
 TEST(RecordsetFailureTextsOfAppend, NameTheColumn) {
   Recordset rs;
   rs.Fields().Append("A", adInteger);
-  struct Case {
-    const char* name;
-    std::function<void()> raise;
-    int32_t number;
-    std::string description;
-  } cases[] = {
+  test::ExpectFailures({
       {"twice", [&] { rs.Fields().Append("a", adInteger); }, err::AlreadyInCollection,
        "Object is already in collection. Cannot append. (a)"},
       {"no name", [&] { rs.Fields().Append("", adInteger); }, err::BadArguments,
@@ -86,35 +76,18 @@ TEST(RecordsetFailureTextsOfAppend, NameTheColumn) {
          rs.Open();
        },
        err::BadArguments, kBadArguments + " (column C has the unknown data type 9999)"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Failure f = CaptureFailure(c.raise);
-    EXPECT_EQ(f.Number(), c.number);
-    EXPECT_EQ(f.Description(), c.description);
-  }
+  });
 }
 
 TEST(SqlWriterFailureTexts, SayWhy) {
-  struct Case {
-    const char* name;
-    std::function<void()> raise;
-    int32_t number;
-    std::string description;
-  } cases[] = {
+  test::ExpectFailures({
       {"bare number", [] { SqlNumber(std::string_view("12a")); }, err::TypeMismatch,
        "Type mismatch: \"12a\" is not a number and cannot be written bare into SQL"},
       {"broken text", [] { SqlText("a\xFF"); }, err::TypeMismatch,
        "Type mismatch: the text is not valid UTF-8 and cannot be written as an SQL literal"},
       {"criteria column", [] { CriteriaColumn("a]b"); }, err::BadArguments,
        kBadArguments + " (the column name a]b holds \"]\" and cannot be written in criteria)"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Failure f = CaptureFailure(c.raise);
-    EXPECT_EQ(f.Number(), c.number);
-    EXPECT_EQ(f.Description(), c.description);
-  }
+  });
 }
 
 }  // namespace

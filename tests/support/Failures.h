@@ -1,6 +1,11 @@
 #pragma once
 // Test helper: the number of the lum::Failure a piece of code raises.
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "lumapp/base/Failure.h"
 
@@ -26,6 +31,24 @@ Failure CaptureFailure(F&& body) {
     return e;
   }
   return Failure(0, "");
+}
+
+// One row of a table of refusals: what raises, and the number and description it must raise.
+struct FailureCase {
+  const char* name;
+  std::function<void()> raise;
+  int32_t number;
+  std::string description;
+};
+
+// Each case raises exactly its number and description.
+inline void ExpectFailures(const std::vector<FailureCase>& cases) {
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Failure f = CaptureFailure(c.raise);
+    EXPECT_EQ(f.Number(), c.number);
+    EXPECT_EQ(f.Description(), c.description);
+  }
 }
 
 }  // namespace lum::test
