@@ -253,7 +253,22 @@ TEST(RecordsetWrite, ValuesAreConvertedToTheColumnType) {
     } else {
       EXPECT_TRUE(r.Value("V").IsNull());  // a failed write leaves the value as it was
     }
+    if (!c.in.IsText()) continue;
+    // A text written without its Variant converts and fails the same way.
+    Recordset t;
+    t.Fields().Append("V", c.type, c.size);
+    t.Open();
+    t.AddNew();
+    EXPECT_EQ(FailureOf([&] { t.Fields().Item(std::string_view("V")).WriteText(c.in.Text()); }), c.number);
+    EXPECT_EQ(t.Value("V"), r.Value("V"));
+    EXPECT_EQ(t.Value("V").Type(), r.Value("V").Type());
   }
+  Recordset empty;
+  empty.Fields().Append("V", adVarChar, 5);
+  Field& v = empty.Fields().Item(std::string_view("V"));
+  EXPECT_EQ(FailureOf([&] { v.WriteText("a"); }), err::ObjectClosed);
+  empty.Open();
+  EXPECT_EQ(FailureOf([&] { v.WriteText("a"); }), err::BofOrEof);
 }
 
 TEST_F(SampleRecordset, BookmarksSurviveFilterChangesAndClones) {

@@ -49,6 +49,11 @@ void Field::Value(const Variant& v) {
   owner_->store_->Write(owner_->CurrentRow(), index_, v);
 }
 
+void Field::WriteText(std::string_view text) {
+  owner_->CheckOpen();
+  owner_->store_->WriteText(owner_->CurrentRow(), index_, text);
+}
+
 int32_t Fields::Count() const { return static_cast<int32_t>(fields_.size()); }
 
 Field& Fields::Item(int32_t index) {
