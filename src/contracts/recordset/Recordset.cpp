@@ -49,6 +49,11 @@ void Field::Value(const Variant& v) {
   owner_->store_->Write(owner_->CurrentRow(), index_, v);
 }
 
+bool Field::ReadText(std::string& out) const {
+  owner_->CheckOpen();
+  return owner_->store_->ReadText(owner_->CurrentRow(), index_, out);
+}
+
 void Field::WriteText(std::string_view text) {
   owner_->CheckOpen();
   owner_->store_->WriteText(owner_->CurrentRow(), index_, text);

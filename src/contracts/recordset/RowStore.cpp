@@ -535,6 +535,16 @@ void RowStore::StoreSizedText(StoreColumn& c, uint32_t row, std::string_view tex
   StoreText(c, row, text);
 }
 
+bool RowStore::ReadText(uint32_t row, int32_t column, std::string& out) const {
+  const StoreColumn& c = Columns[static_cast<size_t>(column)];
+  if (c.IsNull(row)) return false;
+  if (c.Kind == StoreKind::Text || c.Kind == StoreKind::Binary)
+    out.assign(c.TextAt(row));
+  else
+    out = ToText(Read(row, column));
+  return true;
+}
+
 Variant RowStore::Read(uint32_t row, int32_t column) const {
   const StoreColumn& c = Columns[static_cast<size_t>(column)];
   if (c.IsNull(row)) return Variant(Null);

@@ -259,6 +259,9 @@ struct RowStore {
   // Write of a text value, without building its Variant.
   void WriteText(uint32_t row, int32_t column, std::string_view text);
   Variant Read(uint32_t row, int32_t column) const;
+  // The value's text (ToText of Read) into `out`, a text column's straight from its bytes; false,
+  // with `out` untouched, for a Null.
+  bool ReadText(uint32_t row, int32_t column, std::string& out) const;
 
   // Writers for one value of the row being appended (the row is the last one); each converts
   // the backend's value to the column's type without building a Variant. PutNull keeps text
