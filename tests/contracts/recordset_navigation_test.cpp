@@ -265,7 +265,8 @@ TEST(RecordsetWrite, ValuesAreConvertedToTheColumnType) {
     t.Fields().Append("V", c.type, c.size);
     t.Open();
     t.AddNew();
-    EXPECT_EQ(FailureOf([&] { t.Fields().Item(std::string_view("V")).WriteText(c.in.Text()); }), c.number);
+    EXPECT_EQ(FailureOf([&] { t.Fields().Item(std::string_view("V")).WriteText(c.in.Text()); }),
+              c.number);
     EXPECT_EQ(t.Value("V"), r.Value("V"));
     EXPECT_EQ(t.Value("V").Type(), r.Value("V").Type());
   }

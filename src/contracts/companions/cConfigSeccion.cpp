@@ -15,8 +15,8 @@ void cConfigSeccion::Cargar(std::string_view Texto) {
   omitidas_.clear();
   // At most one key a line: room for them all at once spares growing the lists and the index
   // (up to a bound, so that a text of blank lines does not reserve more than it could hold).
-  const auto lineas = std::min<size_t>(
-      static_cast<size_t>(std::count(Texto.begin(), Texto.end(), '\n')) + 1, 4096);
+  const auto lineas =
+      std::min<size_t>(static_cast<size_t>(std::count(Texto.begin(), Texto.end(), '\n')) + 1, 4096);
   claves_.reserve(lineas);
   valores_.reserve(lineas);
   indice_.reserve(lineas);

@@ -257,7 +257,8 @@ void RowStore::AddColumn(ColumnInfo info) {
   c.Info = std::move(info);
   SizeColumn(c, Capacity);
   // Columns are appended one by one: room for a few at once spares a move of them all per column.
-  if (Columns.size() == Columns.capacity()) Columns.reserve(std::max<size_t>(8, Columns.size() * 2));
+  if (Columns.size() == Columns.capacity())
+    Columns.reserve(std::max<size_t>(8, Columns.size() * 2));
   Columns.push_back(std::move(c));
 }
 
