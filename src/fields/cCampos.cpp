@@ -267,11 +267,11 @@ void cCampos::Builder::Registrar(bool soltarPares) {
   if (Prueba([this] { return !F->TablaAct.empty() && !F->CampoAct.empty(); })) {
     Paso([this] { Required(c.rsg).AddNew(); });
     Paso([this] { c.Columna(0).Value(Variant(static_cast<int32_t>(F->Index))); });
-    Paso([this] { c.Columna(1).Value(Variant(F->TablaAct)); });
-    Paso([this] { c.Columna(2).Value(Variant(F->Nombre)); });
-    Paso([this] { c.Columna(3).Value(Variant(F->CampoAct)); });
-    Paso([this] { c.Columna(4).Value(Variant(F->Tipo())); });
-    Paso([this] { c.Columna(5).Value(Variant(F->Origen)); });
+    Paso([this] { c.Columna(1).WriteText(F->TablaAct); });
+    Paso([this] { c.Columna(2).WriteText(F->Nombre); });
+    Paso([this] { c.Columna(3).WriteText(F->CampoAct); });
+    Paso([this] { c.Columna(4).WriteText(F->Tipo()); });
+    Paso([this] { c.Columna(5).WriteText(F->Origen); });
     Paso([this] { Required(c.rsg).Update(); });
   }
   if (Prueba([this] {

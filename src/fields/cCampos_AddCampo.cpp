@@ -81,18 +81,23 @@ struct Fila {
   Recordset& rs;
   std::array<int32_t, cCampos::kColumnasCampos>& at;
 
-  Variant Valor(Col c) const {
+  Field& Campo(Col c) const {
     const auto k = static_cast<size_t>(c);
     Fields& f = rs.Fields();
     const auto first = f.begin();
     if (at[k] >= 0 && at[k] < f.end() - first) {
       Field& field = first[at[k]];
-      if (field.Name() == kColumnas[k]) return field.Value();
+      if (field.Name() == kColumnas[k]) return field;
     }
     at[k] = f.IndexOf(kColumnas[k]);
-    return rs.Value(kColumnas[k]);  // a missing column fails as the read by name does
+    return f.Item(kColumnas[k]);  // a missing column fails as the read by name does
   }
-  std::string Texto(Col c, const char* def = "") const { return TextOr(Valor(c), def); }
+  Variant Valor(Col c) const { return Campo(c).Value(); }
+  std::string Texto(Col c, const char* def = "") const {
+    std::string out;
+    if (!Campo(c).ReadText(out)) out = def;
+    return out;
+  }
   int16_t Int16(Col c) const { return Int16Or(Valor(c)); }
   int32_t Int32(Col c) const { return Int32Or(Valor(c)); }
   uint8_t Byte(Col c) const { return ByteOr(Valor(c)); }

@@ -1,4 +1,5 @@
 #include "contracts/recordset_fixture.h"
+#include "lumapp/base/Convert.h"
 
 namespace lum {
 namespace {
@@ -253,7 +254,31 @@ TEST(RecordsetWrite, ValuesAreConvertedToTheColumnType) {
     } else {
       EXPECT_TRUE(r.Value("V").IsNull());  // a failed write leaves the value as it was
     }
+    // Its text read without a Variant is the text of the value read; a Null gives none.
+    std::string text = "sin leer";
+    const bool leido = r.Fields().Item(std::string_view("V")).ReadText(text);
+    EXPECT_EQ(leido, !r.Value("V").IsNull());
+    EXPECT_EQ(text, leido ? ToText(r.Value("V")) : "sin leer");
+    if (!c.in.IsText()) continue;
+    // A text written without its Variant converts and fails the same way.
+    Recordset t;
+    t.Fields().Append("V", c.type, c.size);
+    t.Open();
+    t.AddNew();
+    EXPECT_EQ(FailureOf([&] { t.Fields().Item(std::string_view("V")).WriteText(c.in.Text()); }),
+              c.number);
+    EXPECT_EQ(t.Value("V"), r.Value("V"));
+    EXPECT_EQ(t.Value("V").Type(), r.Value("V").Type());
   }
+  Recordset empty;
+  empty.Fields().Append("V", adVarChar, 5);
+  Field& v = empty.Fields().Item(std::string_view("V"));
+  std::string text;
+  EXPECT_EQ(FailureOf([&] { v.WriteText("a"); }), err::ObjectClosed);
+  EXPECT_EQ(FailureOf([&] { v.ReadText(text); }), err::ObjectClosed);
+  empty.Open();
+  EXPECT_EQ(FailureOf([&] { v.WriteText("a"); }), err::BofOrEof);
+  EXPECT_EQ(FailureOf([&] { v.ReadText(text); }), err::BofOrEof);
 }
 
 TEST_F(SampleRecordset, BookmarksSurviveFilterChangesAndClones) {

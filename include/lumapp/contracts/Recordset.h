@@ -42,6 +42,11 @@ class LUM_API Field {
 
   Variant Value() const;         // 3021 with no current row
   void Value(const Variant& v);  // converted to the column's type; fails when it does not fit
+  // Value(Variant(text)) without building the Variant: same conversion, same failures.
+  void WriteText(std::string_view text);
+  // ToText(Value()) into `out` without building the Variant; false, with `out` untouched, when
+  // the value is Null. Fails as Value() does.
+  bool ReadText(std::string& out) const;
 
  private:
   friend class Fields;

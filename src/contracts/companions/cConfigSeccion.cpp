@@ -1,5 +1,6 @@
 #include "lumapp/contracts/companions/cConfigSeccion.h"
 
+#include <algorithm>
 #include <string>
 
 #include "lumapp/base/Text.h"
@@ -12,6 +13,13 @@ void cConfigSeccion::Cargar(std::string_view Texto) {
   valores_.clear();
   indice_.clear();
   omitidas_.clear();
+  // At most one key a line: room for them all at once spares growing the lists and the index
+  // (up to a bound, so that a text of blank lines does not reserve more than it could hold).
+  const auto lineas =
+      std::min<size_t>(static_cast<size_t>(std::count(Texto.begin(), Texto.end(), '\n')) + 1, 4096);
+  claves_.reserve(lineas);
+  valores_.reserve(lineas);
+  indice_.reserve(lineas);
 
   // A line break never falls inside a UTF-8 sequence, so when the whole text is valid so is
   // every line, and the lines need no check of their own.

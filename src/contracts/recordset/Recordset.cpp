@@ -49,6 +49,16 @@ void Field::Value(const Variant& v) {
   owner_->store_->Write(owner_->CurrentRow(), index_, v);
 }
 
+bool Field::ReadText(std::string& out) const {
+  owner_->CheckOpen();
+  return owner_->store_->ReadText(owner_->CurrentRow(), index_, out);
+}
+
+void Field::WriteText(std::string_view text) {
+  owner_->CheckOpen();
+  owner_->store_->WriteText(owner_->CurrentRow(), index_, text);
+}
+
 int32_t Fields::Count() const { return static_cast<int32_t>(fields_.size()); }
 
 Field& Fields::Item(int32_t index) {

@@ -256,6 +256,9 @@ void RowStore::AddColumn(ColumnInfo info) {
   RangeOf(info.Type, c.Lo, c.Hi);
   c.Info = std::move(info);
   SizeColumn(c, Capacity);
+  // Columns are appended one by one: room for a few at once spares a move of them all per column.
+  if (Columns.size() == Columns.capacity())
+    Columns.reserve(std::max<size_t>(8, Columns.size() * 2));
   Columns.push_back(std::move(c));
 }
 
@@ -503,19 +506,43 @@ void RowStore::Write(uint32_t row, int32_t column, const Variant& v) {
       // A text value is stored from its own bytes; any other is written as its text first.
       std::string converted;
       if (!v.IsText()) converted = ToText(v);
-      const std::string_view text = v.IsText() ? std::string_view(v.Text()) : converted;
-      // A text has no more characters than bytes: only a longer one needs counting.
-      const auto defined = static_cast<size_t>(c.Info.DefinedSize);
-      if (c.Info.DefinedSize > 0 && text.size() > defined &&
-          (c.Kind == StoreKind::Text ? CodePoints(text) : text.size()) > defined)
-        RaiseWith(err::MultipleStepErrors, "The value is longer than the " +
-                                               std::to_string(c.Info.DefinedSize) +
-                                               " characters of column " + c.Info.Name + ".");
-      StoreText(c, row, text);
+      StoreSizedText(c, row, v.IsText() ? std::string_view(v.Text()) : converted);
       break;
     }
   }
   SetNull(c, row, false);
+}
+
+void RowStore::WriteText(uint32_t row, int32_t column, std::string_view text) {
+  StoreColumn& c = Columns[static_cast<size_t>(column)];
+  if (c.Kind != StoreKind::Text && c.Kind != StoreKind::Binary) {
+    Write(row, column, Variant(text));
+    return;
+  }
+  ++Version;
+  StoreSizedText(c, row, text);
+  SetNull(c, row, false);
+}
+
+void RowStore::StoreSizedText(StoreColumn& c, uint32_t row, std::string_view text) {
+  // A text has no more characters than bytes: only a longer one needs counting.
+  const auto defined = static_cast<size_t>(c.Info.DefinedSize);
+  if (c.Info.DefinedSize > 0 && text.size() > defined &&
+      (c.Kind == StoreKind::Text ? CodePoints(text) : text.size()) > defined)
+    RaiseWith(err::MultipleStepErrors, "The value is longer than the " +
+                                           std::to_string(c.Info.DefinedSize) +
+                                           " characters of column " + c.Info.Name + ".");
+  StoreText(c, row, text);
+}
+
+bool RowStore::ReadText(uint32_t row, int32_t column, std::string& out) const {
+  const StoreColumn& c = Columns[static_cast<size_t>(column)];
+  if (c.IsNull(row)) return false;
+  if (c.Kind == StoreKind::Text || c.Kind == StoreKind::Binary)
+    out.assign(c.TextAt(row));
+  else
+    out = ToText(Read(row, column));
+  return true;
 }
 
 Variant RowStore::Read(uint32_t row, int32_t column) const {

@@ -256,7 +256,12 @@ struct RowStore {
   // run time's conversions (13, 6, 94 as those raise them); a text longer than the column's
   // defined size fails with -2147217887.
   void Write(uint32_t row, int32_t column, const Variant& value);
+  // Write of a text value, without building its Variant.
+  void WriteText(uint32_t row, int32_t column, std::string_view text);
   Variant Read(uint32_t row, int32_t column) const;
+  // The value's text (ToText of Read) into `out`, a text column's straight from its bytes; false,
+  // with `out` untouched, for a Null.
+  bool ReadText(uint32_t row, int32_t column, std::string& out) const;
 
   // Writers for one value of the row being appended (the row is the last one); each converts
   // the backend's value to the column's type without building a Variant. PutNull keeps text
@@ -284,6 +289,8 @@ struct RowStore {
 
   // Sets the text of a row and clears its null bit: used by the writers above.
   void StoreText(StoreColumn& c, uint32_t row, std::string_view bytes);
+  // StoreText for a written value: a text longer than the column's defined size fails first.
+  void StoreSizedText(StoreColumn& c, uint32_t row, std::string_view text);
 
   // The first invariant of the store that does not hold, said in a few words; empty when all do.
   // Each column: arrays sized for Capacity, no Null or moved bit past Rows; a text column's keys
