@@ -369,7 +369,9 @@ void SaveWithLibrary(benchmark::State& state, const std::string& url, bool serve
 
 void BM_EjecutarTransaccion(benchmark::State& state) {
   const bool file = state.range(0) == 1;
-  SaveWithLibrary(state, file ? "sqlite:" + TemporaryFile("library.db") : "sqlite::memory:", false);
+  SaveWithLibrary(
+      state,
+      file ? "sqlite:" + TemporaryFile("library.db") + "?mode=rwc" : "sqlite::memory:", false);
   state.SetLabel(file ? "SQLite file" : "SQLite memory");
 }
 BENCHMARK(BM_EjecutarTransaccion)->ArgName("file")->Arg(0)->Arg(1);
