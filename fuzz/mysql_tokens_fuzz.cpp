@@ -71,7 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const lum::sqlite::Translation t = lum::sqlite::TranslateMysql(sql);
     if (t.Sql.find('\0') != std::string::npos) std::abort();
   } catch (const lum::Failure& f) {
-    if (f.Number() != lum::err::ProviderError) std::abort();
+    if (f.Number() != lum::err::ProviderError) {
+      std::fprintf(stderr, "FINDING: the translation failed with %d: %s\n", f.Number(),
+                   f.Description().c_str());
+      std::abort();
+    }
   }
   return 0;
 }

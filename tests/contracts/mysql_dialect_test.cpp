@@ -214,9 +214,13 @@ TEST(TranslateMysql, HintsDateFunctionsInTheSelectList) {
 }
 
 TEST(TranslateMysql, RefusesWhatCannotBeRead) {
-  const char* bad[] = {"SELECT 'open",       "SELECT \"open", "SELECT `open", "SELECT 1 /* open",
-                       "SELECT 1; SELECT 2", "SELECT !(1",    "SELECT !",     "SELECT 'a\\'"};
-  for (const char* sql : bad) {
+  using namespace std::string_literals;
+  const std::string bad[] = {"SELECT 'open", "SELECT \"open", "SELECT `open", "SELECT 1 /* open",
+                             "SELECT 1; SELECT 2", "SELECT !(1", "SELECT !", "SELECT 'a\\'",
+                             // a sized text column whose name holds a NUL byte
+                             "CREATE TABLE t (`a\0b` VARCHAR(5))"s,
+                             "CREATE TABLE t ('a\0b' VARCHAR(5))"s};
+  for (const std::string& sql : bad) {
     SCOPED_TRACE(sql);
     try {
       TranslateMysql(sql);

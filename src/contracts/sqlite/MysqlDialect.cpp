@@ -395,6 +395,8 @@ class Translator {
     const Token& name = Tok(a);
     const std::string shown =
         name.kind == Tk::QuotedIdent ? db::TokenValue(name) : std::string(name.text());
+    // The name goes into the constraint's own name, where SQLite would stop reading at a NUL.
+    if (shown.find('\0') != std::string::npos) Refuse("A column name cannot hold a NUL byte");
     const std::string column(Out(sig_[a]));
     const std::string n = std::to_string(chars);
     Append(sig_[b], " CONSTRAINT " + QuotedName("Data too long for column '" + shown + "'") +
