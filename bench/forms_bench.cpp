@@ -9,12 +9,14 @@
 // the MariaDB cases are skipped). Goal: every form opened in under 2 s on either backend, with
 // the indexes the demo catalogue gives every catalogue. The floors run the same catalogue
 // statements for every form on the plain client libraries (sqlite3, libmariadb), reading every
-// value.
+// value; on MariaDB also with each statement prepared once on the server, which is as far as any
+// client gets with these statements.
 #include <benchmark/benchmark.h>
 #include <mysql.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -388,7 +390,8 @@ BENCHMARK_CAPTURE(BM_OpenEveryForm, mariadb, Backend::Mariadb)
     ->UseRealTime();
 
 // The statements of the floors: the permission rows and the detail links once, then for each
-// form its row, its fields and its subtotals. `code` is written as a literal.
+// form its row, its fields and its subtotals (on MariaDB after the subtotal mode is set, as the
+// library sets it). `code` is written as a literal.
 const char* const kPermisos =
     "SELECT uf.CodForm, mp.NombreModulo, f.Titulo, f.Filtro, uf.Filtro, uf.INSERTAR, "
     "uf.EDITAR, uf.ELIMINAR, f.SePuedeAgregar, f.SePuedeModificar, f.SePuedeEliminar, "
@@ -412,6 +415,28 @@ std::string FormStatement(int k, const std::string& code) {
   }
 }
 constexpr int kFormRows[] = {1, kFormFields, 1};
+
+// The same on MariaDB, with the subtotal mode set before the subtotal query reads it, as the
+// library sends them: the form's row, its fields, the mode, its subtotals. `code` is "?" for the
+// prepared floor.
+std::string ServerStatement(int k, const std::string& code) {
+  const std::string literal = code == "?" ? code : "'" + code + "'";
+  switch (k) {
+    case 0:
+      return "SELECT * FROM formularios WHERE IdForm = " + literal;
+    case 1:
+      return "SELECT * FROM campos WHERE IdForm = " + literal + " ORDER BY IndexC";
+    case 2:
+      return "SET @StBD = 0";
+    default:
+      return "SELECT IdxST, EtiquetaST, AnchoST, "
+             "IF(OperacionST IS NULL OR OperacionST = '', 1, OperacionST) AS OperacionST, "
+             "AnchoTitST, FormatoST, IF(@StBD, IdxST, IndexC) AS IndexC, ValorST AS SumaST, "
+             "ValorST AS CuentaST, ValorST AS PromedioST FROM campos WHERE IdForm = " +
+             literal + " AND EtiquetaST IS NOT NULL AND EtiquetaST <> '' ORDER BY IdxST";
+  }
+}
+constexpr int kServerRows[] = {1, kFormFields, 0, 1};
 
 // Steps `st` to its end reading every value; the number of rows.
 int StepAll(sqlite3_stmt* st, int64_t& sum) {
@@ -482,9 +507,11 @@ void BM_OpenEveryFormFloorSqlite(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenEveryFormFloorSqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Runs `sql` and reads every value of its result; the number of rows, or -1 on a failure.
+// Runs `sql` and reads every value of its result; the number of rows (0 for a statement
+// without rows), or -1 on a failure.
 int QueryAll(MYSQL* my, const std::string& sql, int64_t& sum) {
   if (mysql_real_query(my, sql.data(), sql.size()) != 0) return -1;
+  if (mysql_field_count(my) == 0) return 0;
   MYSQL_RES* res = mysql_store_result(my);
   if (!res) return -1;
   const unsigned n = mysql_num_fields(res);
@@ -498,12 +525,12 @@ int QueryAll(MYSQL* my, const std::string& sql, int64_t& sum) {
   return rows;
 }
 
-// The floor on MariaDB: the same statements as text queries on one connection, every result
-// stored and read.
-void BM_OpenEveryFormFloorMariadb(benchmark::State& state) {
+// A plain client connection to the server of LUM_TEST_MARIADB; nullptr (the case skipped) when
+// there is none.
+MYSQL* PlainClient(benchmark::State& state) {
   if (!BigCatalogue(Backend::Mariadb)) {
     state.SkipWithError("LUM_TEST_MARIADB is not set");
-    return;
+    return nullptr;
   }
   const lum::db::ConnectionUrl url = lum::db::ParseConnectionUrl(MariadbUrl());
   const char* envPassword = std::getenv("LUM_DB_PASSWORD");
@@ -515,15 +542,23 @@ void BM_OpenEveryFormFloorMariadb(benchmark::State& state) {
                           url.Socket.empty() ? nullptr : url.Socket.c_str(), 0)) {
     state.SkipWithError("cannot connect to the server");
     mysql_close(my);
-    return;
+    return nullptr;
   }
+  return my;
+}
+
+// The floor on MariaDB: the same statements as text queries on one connection, every result
+// stored and read.
+void BM_OpenEveryFormFloorMariadb(benchmark::State& state) {
+  MYSQL* my = PlainClient(state);
+  if (!my) return;
   for (auto _ : state) {
     int64_t sum = 0;
     bool whole = QueryAll(my, kPermisos, sum) == kForms && QueryAll(my, kEnlaces, sum) >= kForms;
     for (int i = 0; i < kForms && whole; ++i) {
       const std::string code = FormCode(i);
-      for (int k = 0; k < 3 && whole; ++k)
-        whole = QueryAll(my, FormStatement(k, code), sum) == kFormRows[k];
+      for (int k = 0; k < 4 && whole; ++k)
+        whole = QueryAll(my, ServerStatement(k, code), sum) == kServerRows[k];
     }
     benchmark::DoNotOptimize(sum);
     if (!whole) {
@@ -535,6 +570,87 @@ void BM_OpenEveryFormFloorMariadb(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kForms);
 }
 BENCHMARK(BM_OpenEveryFormFloorMariadb)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A server-side prepared statement, executed and every value of every row read as text.
+struct Prepared {
+  MYSQL_STMT* st = nullptr;
+  std::vector<MYSQL_BIND> out;
+  std::vector<std::array<char, 256>> buffers;
+  std::vector<unsigned long> lengths;
+  std::vector<my_bool> nulls;
+
+  bool Prepare(MYSQL* my, const std::string& sql) {
+    st = mysql_stmt_init(my);
+    if (!st || mysql_stmt_prepare(st, sql.data(), sql.size()) != 0) return false;
+    const unsigned n = mysql_stmt_field_count(st);
+    out.assign(n, MYSQL_BIND{});
+    buffers.resize(n);
+    lengths.assign(n, 0);
+    nulls.assign(n, 0);
+    for (unsigned c = 0; c < n; ++c) {
+      out[c].buffer_type = MYSQL_TYPE_STRING;
+      out[c].buffer = buffers[c].data();
+      out[c].buffer_length = buffers[c].size();
+      out[c].length = &lengths[c];
+      out[c].is_null = &nulls[c];
+    }
+    return n == 0 || mysql_stmt_bind_result(st, out.data()) == 0;
+  }
+  // Runs it with `code` bound when it takes a parameter; the rows, or -1 on a failure.
+  int Run(std::string& code, int64_t& sum) {
+    MYSQL_BIND in{};
+    unsigned long size = code.size();
+    in.buffer_type = MYSQL_TYPE_STRING;
+    in.buffer = code.data();
+    in.buffer_length = size;
+    in.length = &size;
+    if (mysql_stmt_param_count(st) && mysql_stmt_bind_param(st, &in) != 0) return -1;
+    if (mysql_stmt_execute(st) != 0 || mysql_stmt_store_result(st) != 0) return -1;
+    int rows = 0;
+    for (int r; (r = mysql_stmt_fetch(st)) == 0 || r == MYSQL_DATA_TRUNCATED;) {
+      ++rows;
+      for (size_t c = 0; c < out.size(); ++c)
+        if (!nulls[c]) sum += static_cast<int64_t>(lengths[c]) + buffers[c][0];
+    }
+    mysql_stmt_free_result(st);
+    return rows;
+  }
+  ~Prepared() {
+    if (st) mysql_stmt_close(st);
+  }
+};
+
+// What any client can reach with these statements: each prepared once on the server and
+// executed with the form's code bound (no statement text parsed per form, results in the binary
+// protocol). Not what the library does; it shows how far the statements themselves go.
+void BM_OpenEveryFormFloorMariadbPrepared(benchmark::State& state) {
+  MYSQL* my = PlainClient(state);
+  if (!my) return;
+  {
+    std::array<Prepared, 4> each;
+    bool prepared = true;
+    for (int k = 0; k < 4; ++k) prepared = prepared && each[k].Prepare(my, ServerStatement(k, "?"));
+    if (!prepared) state.SkipWithError("cannot prepare the statements");
+    for (auto _ : state) {
+      if (!prepared) break;
+      int64_t sum = 0;
+      bool whole =
+          QueryAll(my, kPermisos, sum) == kForms && QueryAll(my, kEnlaces, sum) >= kForms;
+      for (int i = 0; i < kForms && whole; ++i) {
+        std::string code = FormCode(i);
+        for (int k = 0; k < 4 && whole; ++k) whole = each[k].Run(code, sum) == kServerRows[k];
+      }
+      benchmark::DoNotOptimize(sum);
+      if (!whole) {
+        state.SkipWithError("rows missing");
+        break;
+      }
+    }
+  }
+  mysql_close(my);
+  state.SetItemsProcessed(state.iterations() * kForms);
+}
+BENCHMARK(BM_OpenEveryFormFloorMariadbPrepared)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
