@@ -325,23 +325,50 @@ void Alinear(cCampo& f, double a, cTipoD kind) {
 
 namespace {
 CivilDateTime Ahora() { return Clock::Now().Parts(); }
+
+// The text of a date as a Variant shows it. The fields of a section ask for the same time of day
+// and the same session date over and over, so the last texts written are kept per thread with
+// the date and the regional patterns they were written with (the text depends on nothing else).
+const std::string& TextoDeFecha(Date d) {
+  struct Hecho {
+    double serial = 0;
+    std::string fecha, hora;  // ShortDate and TimeFormat when written
+    std::string texto;
+    bool usado = false;
+  };
+  thread_local std::array<Hecho, 2> hechos;
+  thread_local size_t siguiente = 0;
+  const Regional& r = Regional::Current();
+  for (Hecho& h : hechos)
+    if (h.usado && h.serial == d.Serial() && h.hora == r.TimeFormat && h.fecha == r.ShortDate)
+      return h.texto;
+  Hecho& h = hechos[siguiente];
+  siguiente = (siguiente + 1) % hechos.size();
+  h.usado = false;  // until every part is written
+  h.texto = DateText(d);
+  h.serial = d.Serial();
+  h.fecha = r.ShortDate;
+  h.hora = r.TimeFormat;
+  h.usado = true;
+  return h.texto;
+}
 }  // namespace
 
 std::string HoraActualTexto() {
   const CivilDateTime c = Ahora();
-  return Variant(Date::FromParts(1899, 12, 30, c.hour, c.minute, c.second)).ToText();
+  return TextoDeFecha(Date::FromParts(1899, 12, 30, c.hour, c.minute, c.second));
 }
 
 std::string FechaActualTexto() {
   const CivilDateTime c = Ahora();
-  return Variant(Date::FromParts(c.year, c.month, c.day)).ToText();
+  return TextoDeFecha(Date::FromParts(c.year, c.month, c.day));
 }
 
 namespace {
 // "YYYY-MM-DD hh:mm:ss" on a 24-hour clock, whatever the regional settings.
 std::string FechaHoraIso() { return IsoDateTime(Ahora()); }
 
-std::string FechaSesionTexto() { return Variant(Session().FECHAPROG).ToText(); }
+std::string FechaSesionTexto() { return TextoDeFecha(Session().FECHAPROG); }
 }  // namespace
 
 }  // namespace campos_rules
