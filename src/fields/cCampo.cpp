@@ -161,27 +161,19 @@ bool Leido(const cCampo& c, TextKind k, const std::string& t, Variant& out) {
       out = Variant(b);
       return true;
     }
-    case TextKind::Text:
-      out = Variant(t);
-      return true;
+    case TextKind::Text: out = Variant(t); return true;
   }
   return false;
 }
 
 const char* QueEs(TextKind k) {
   switch (k) {
-    case TextKind::Number:
-      return "un número válido";
-    case TextKind::Date:
-      return "una fecha válida";
-    case TextKind::Time:
-      return "una hora válida";
-    case TextKind::DateTime:
-      return "una fecha y hora válidas";
-    case TextKind::Boolean:
-      return "Sí o No";
-    case TextKind::Text:
-      return "un texto";
+    case TextKind::Number: return "un número válido";
+    case TextKind::Date: return "una fecha válida";
+    case TextKind::Time: return "una hora válida";
+    case TextKind::DateTime: return "una fecha y hora válidas";
+    case TextKind::Boolean: return "Sí o No";
+    case TextKind::Text: return "un texto";
   }
   return "";
 }
@@ -195,8 +187,7 @@ std::string cCampo::Mostrar(const Variant& v) const {
   if (t.IsText()) return t.Text();  // a text the field's type does not read: as it is
   try {
     switch (k) {
-      case TextKind::Number:
-        return FormatNumber(ToDouble(t), Formato);
+      case TextKind::Number: return FormatNumber(ToDouble(t), Formato);
       case TextKind::Date:
       case TextKind::Time:
       case TextKind::DateTime: {
@@ -204,10 +195,8 @@ std::string cCampo::Mostrar(const Variant& v) const {
         // A date field holding a time shows it too: nothing of the value is hidden.
         return FormatDate(d, Formato, k == TextKind::Date && d.HasTime() ? TextKind::DateTime : k);
       }
-      case TextKind::Boolean:
-        return ToBoolean(t) ? "Sí" : "No";
-      case TextKind::Text:
-        break;
+      case TextKind::Boolean: return ToBoolean(t) ? "Sí" : "No";
+      case TextKind::Text: break;
     }
   } catch (const Failure&) {
   }
@@ -229,8 +218,7 @@ Variant cCampo::Leer(const std::string& Texto) const {
   Variant out;
   if (Leido(*this, k, Texto, out)) return out;
   std::string msg = "«" + Rotulo() + "»: \"" + Texto + "\" no es " + QueEs(k);
-  if (!Formato.empty() && k != TextKind::Number && k != TextKind::Boolean)
-    msg += " (" + Formato + ")";
+  if (!Formato.empty() && k != TextKind::Number && k != TextKind::Boolean) msg += " (" + Formato + ")";
   Raise(err::TypeMismatch, msg);
 }
 
