@@ -1,5 +1,6 @@
 #include "lumapp/fields/cCampos.h"
 
+#include <algorithm>
 #include <array>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -147,9 +148,16 @@ void ParesConf::Empezar(const std::string& strCmp) {
   const char* const p = linea.data();
   const size_t n = linea.size();
   size_t start = 0;
+  // Each piece is kept without its blanks, as every pair takes it (Trim changes nothing twice).
+  const auto pieza = [&](size_t end) {
+    size_t b = start;
+    while (b < end && p[b] == ' ') ++b;
+    while (end > b && p[end - 1] == ' ') --end;
+    partes.emplace_back(p + b, end - b);
+  };
   const auto at = [&](size_t i) {
     if (i + 1 < n && p[i + 1] == '\xAC') {
-      partes.emplace_back(p + start, i - start);
+      pieza(i);
       start = i + 2;
     }
   };
@@ -164,7 +172,7 @@ void ParesConf::Empezar(const std::string& strCmp) {
 #endif
   for (; i < n; ++i)
     if (p[i] == '\xC2') at(i);
-  partes.emplace_back(p + start, n - start);
+  pieza(n);
   valores.assign(primeraDe.size(), std::string_view());
   presente.assign(primeraDe.size(), false);
 }
@@ -200,8 +208,9 @@ void ParesConf::Agregar(size_t i) {
 
 void ParesConf::AgregarTodos() {
   // Every name is given once and none is blank: each pair lands at its own position (no
-  // repeat to catch, so `presente`, which only Agregar reads, is left alone).
-  for (size_t i = 0; i < partes.size(); ++i) valores[i] = Trim(partes[i]);
+  // repeat to catch, so `presente`, which only Agregar reads, is left alone). The pieces were
+  // cut without their blanks.
+  std::copy(partes.begin(), partes.end(), valores.begin());
 }
 
 const std::string_view* ParesConf::Texto(std::string_view key) const {

@@ -67,7 +67,7 @@ struct ParesConf {
   // outlive the build (it was left, or its failure went to the caller) get a copy of their own.
   std::string_view linea;                 // the values line: the caller's, or `copia`
   std::string copia;                      // the line, for pairs kept after the build
-  std::vector<std::string_view> partes;   // that line cut at "¬" (views into linea)
+  std::vector<std::string_view> partes;   // that line cut at "¬", trimmed (views into linea)
   std::vector<std::string_view> valores;  // trimmed value per name position (into linea)
   std::vector<bool> presente;             // Agregar: the pair at that position was added
 
