@@ -1,6 +1,5 @@
 #include "lumapp/fields/cCampos.h"
 
-#include <algorithm>
 #include <array>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -120,23 +119,38 @@ constexpr std::array<std::string_view, kClaves> kNombresClave = {
     "b_anchocolumnas", "b_cantcampos", "b_forzarlista", "accionenter"};
 }  // namespace
 
+ParesConf::ParesConf() {
+  static const auto ninguno = std::make_shared<const LineaNombres>();
+  nombres = ninguno;
+}
+
 void ParesConf::Nombres(const std::string& strCfg) {
-  if (strCfg == cfg && !primeraDe.empty()) return;
-  cfg = strCfg;
-  primeraDe.clear();
-  primera.clear();
-  distintos = true;
+  if (strCfg == nombres->cfg && !nombres->primeraDe.empty()) return;
+  // The last names lines worked out on this thread (a form's sections often share one).
+  thread_local std::array<std::shared_ptr<const LineaNombres>, 4> vistas;
+  thread_local size_t siguiente = 0;
+  for (const auto& v : vistas)
+    if (v && v->cfg == strCfg) {
+      nombres = v;
+      return;
+    }
+  auto n = std::make_shared<LineaNombres>();
+  n->cfg = strCfg;
   for (const std::string& name : Split(strCfg, kNot)) {
     const std::string_view trimmed = Trim(name);
-    const auto at = static_cast<int32_t>(primeraDe.size());
-    primeraDe.push_back(trimmed.empty() ? -1
-                                        : primera.emplace(FoldCase(trimmed), at).first->second);
-    if (primeraDe.back() != at) distintos = false;
+    const auto at = static_cast<int32_t>(n->primeraDe.size());
+    n->primeraDe.push_back(
+        trimmed.empty() ? -1 : n->primera.emplace(FoldCase(trimmed), at).first->second);
+    if (n->primeraDe.back() != at) n->distintos = false;
   }
   for (size_t k = 0; k < kClaves; ++k) {
-    auto it = primera.find(std::string(kNombresClave[k]));
-    clave[k] = it == primera.end() ? -1 : it->second;
+    auto it = n->primera.find(std::string(kNombresClave[k]));
+    n->clave[k] = it == n->primera.end() ? -1 : it->second;
   }
+  // Only a names line worked out whole is kept and shared.
+  vistas[siguiente] = n;
+  siguiente = (siguiente + 1) % vistas.size();
+  nombres = std::move(n);
 }
 
 void ParesConf::Empezar(const std::string& strCmp) {
@@ -148,16 +162,9 @@ void ParesConf::Empezar(const std::string& strCmp) {
   const char* const p = linea.data();
   const size_t n = linea.size();
   size_t start = 0;
-  // Each piece is kept without its blanks, as every pair takes it (Trim changes nothing twice).
-  const auto pieza = [&](size_t end) {
-    size_t b = start;
-    while (b < end && p[b] == ' ') ++b;
-    while (end > b && p[end - 1] == ' ') --end;
-    partes.emplace_back(p + b, end - b);
-  };
   const auto at = [&](size_t i) {
     if (i + 1 < n && p[i + 1] == '\xAC') {
-      pieza(i);
+      partes.emplace_back(p + start, i - start);
       start = i + 2;
     }
   };
@@ -172,9 +179,9 @@ void ParesConf::Empezar(const std::string& strCmp) {
 #endif
   for (; i < n; ++i)
     if (p[i] == '\xC2') at(i);
-  pieza(n);
-  valores.assign(primeraDe.size(), std::string_view());
-  presente.assign(primeraDe.size(), false);
+  partes.emplace_back(p + start, n - start);
+  valores.assign(nombres->primeraDe.size(), std::string_view());
+  presente.assign(nombres->primeraDe.size(), false);
 }
 
 void ParesConf::Conservar() {
@@ -198,6 +205,7 @@ void ParesConf::Soltar() {
 }
 
 void ParesConf::Agregar(size_t i) {
+  const std::vector<int32_t>& primeraDe = nombres->primeraDe;
   if (i >= primeraDe.size()) Raise(err::SubscriptOutOfRange);
   const int32_t at = primeraDe[i];
   if (at < 0) return;
@@ -208,14 +216,13 @@ void ParesConf::Agregar(size_t i) {
 
 void ParesConf::AgregarTodos() {
   // Every name is given once and none is blank: each pair lands at its own position (no
-  // repeat to catch, so `presente`, which only Agregar reads, is left alone). The pieces were
-  // cut without their blanks.
-  std::copy(partes.begin(), partes.end(), valores.begin());
+  // repeat to catch, so `presente`, which only Agregar reads, is left alone).
+  for (size_t i = 0; i < partes.size(); ++i) valores[i] = Trim(partes[i]);
 }
 
 const std::string_view* ParesConf::Texto(std::string_view key) const {
-  auto it = primera.find(FoldCase(key));
-  return it == primera.end() ? nullptr : Texto(it->second);
+  auto it = nombres->primera.find(FoldCase(key));
+  return it == nombres->primera.end() ? nullptr : Texto(it->second);
 }
 
 // --- what the type words mean
