@@ -323,6 +323,38 @@ TEST_F(AddCampoResTest, DatesAndTimesFollowTheRegionalFormatsExceptTheIsoDateTim
   EXPECT_EQ(fh->ValorPred, "2024-03-05 14:07:09");
 }
 
+// Names lines met by several field collections of one thread, more of them than are kept worked
+// out, in turns: each build reads its values by its own names line.
+TEST_F(AddCampoResTest, EachCollectionReadsByItsOwnNamesLine) {
+  const std::vector<std::string> lines = {
+      "NOMCAMPO" + kSep + "TITULO" + kSep + "CAMPO",
+      "TITULO" + kSep + "NOMCAMPO" + kSep + "CAMPO",
+      "CAMPO" + kSep + "TITULO" + kSep + "NOMCAMPO",
+      " nomcampo " + kSep + "CAMPO" + kSep + "TITULO",
+      "X" + kSep + "NOMCAMPO" + kSep + "TITULO" + kSep + "CAMPO",
+      "CAMPO" + kSep + "NOMCAMPO",  // no TITULO: Nombre
+  };
+  const std::vector<std::vector<const char*>> expected = {
+      {"a", "b", "c"}, {"b", "a", "c"}, {"c", "b", "a"},
+      {"a", "c", "b"}, {"b", "c", "d"}, {"b", "b", "a"},
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+      SCOPED_TRACE("round " + Num(round) + ", names line " + Num(static_cast<long long>(i)));
+      cCampos c;
+      c.IdForm("CLI");
+      // As many values as names: a, b, c, ...
+      std::string values = "a";
+      for (size_t k = 1; k < Split(lines[i], kNot).size(); ++k) values += kSep + char('a' + k);
+      cCampoPtr f = c.AddCampoRes(values, lines[i]);
+      ASSERT_TRUE(f);
+      EXPECT_EQ(f->Nombre, expected[i][0]);
+      EXPECT_EQ(f->Titulo, expected[i][1]);
+      EXPECT_EQ(f->CampoAct, expected[i][2]);
+    }
+  }
+}
+
 // Fields of one section built one after another while the clock, the session date or the
 // regional patterns change: each default is the text of the moment and the settings it was
 // built in, never one written for an earlier field.
