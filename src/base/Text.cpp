@@ -168,8 +168,8 @@ bool IsValidUtf8(std::string_view s) {
       const auto high = static_cast<uint32_t>(_mm_movemask_epi8(v));
       if (high == 0 && carry == 0) continue;
       const auto c = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmplt_epi8(v, cont)));
-      const auto l = static_cast<uint32_t>(_mm_movemask_epi8(
-          _mm_and_si128(_mm_cmpgt_epi8(v, leadLo), _mm_cmplt_epi8(v, leadHi))));
+      const auto l = static_cast<uint32_t>(
+          _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(v, leadLo), _mm_cmplt_epi8(v, leadHi))));
       if ((c | l) != high || (((l << 1) & 0xFFFF) | carry) != c) break;
       carry = l >> 15;
     }

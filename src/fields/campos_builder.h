@@ -63,7 +63,7 @@ struct ParesConf {
     std::string cfg;                 // the names line worked out
     std::vector<int32_t> primeraDe;  // per position: first position of its name, -1 blank
     std::unordered_map<std::string, int32_t> primera;  // folded name -> its first position
-    std::array<int32_t, kClaves> clave;  // position of each builder key, -1 if none
+    std::array<int32_t, kClaves> clave;                // position of each builder key, -1 if none
     bool distintos = true;  // no name is given twice (no pair can fail with 457)
     LineaNombres() { clave.fill(-1); }
   };
