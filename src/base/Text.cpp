@@ -1,5 +1,9 @@
 #include "lumapp/base/Text.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <unicode/uchar.h>
 #include <unicode/ucasemap.h>
 
@@ -146,10 +150,35 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 }
 
 bool IsValidUtf8(std::string_view s) {
+  const auto* const p = reinterpret_cast<const unsigned char*>(s.data());
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes a step while they hold only ASCII and two-byte sequences (a lead C2-DF, then a
+  // continuation 80-BF), the whole of Latin text with "¬" and accents: the leads, shifted one
+  // place on, must be exactly the continuations, and nothing else may have the high bit. A lead
+  // in the last byte carries its continuation into the next block. The first block with anything
+  // else goes to the decoding below, from the start of the sequence under way.
+  {
+    const __m128i cont = _mm_set1_epi8(static_cast<char>(0xC0));  // 80-BF are below it (signed)
+    const __m128i leadLo = _mm_set1_epi8(static_cast<char>(0xC1));
+    const __m128i leadHi = _mm_set1_epi8(static_cast<char>(0xE0));
+    uint32_t carry = 0;
+    for (; i + 16 <= s.size(); i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const auto high = static_cast<uint32_t>(_mm_movemask_epi8(v));
+      if (high == 0 && carry == 0) continue;
+      const auto c = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmplt_epi8(v, cont)));
+      const auto l = static_cast<uint32_t>(
+          _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(v, leadLo), _mm_cmplt_epi8(v, leadHi))));
+      if ((c | l) != high || (((l << 1) & 0xFFFF) | carry) != c) break;
+      carry = l >> 15;
+    }
+    i -= carry;  // back to the lead whose continuation is in the block not yet read
+  }
+#endif
   // Runs of ASCII are skipped a word at a time. A lead byte C2-DF with a continuation byte is
   // always a valid two-byte sequence (C0 and C1 would be overlong); any other is decoded.
-  const auto* const p = reinterpret_cast<const unsigned char*>(s.data());
-  for (size_t i = AsciiPrefix(s); i < s.size(); i += AsciiPrefix(s.substr(i))) {
+  for (i += AsciiPrefix(s.substr(i)); i < s.size(); i += AsciiPrefix(s.substr(i))) {
     if (p[i] >= 0xC2 && p[i] <= 0xDF && i + 1 < s.size() && (p[i + 1] & 0xC0) == 0x80) {
       i += 2;
       continue;

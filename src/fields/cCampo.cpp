@@ -6,6 +6,8 @@
 #include "lumapp/base/TypeWords.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace lum {
 
@@ -23,30 +25,58 @@ void cCampo::IndexCmp(int16_t value) {
 
 namespace {
 // The piece of `text` before the first `sep` (all of it when there is none); `rest` gets what
-// follows the separator, and `more` whether there was one.
+// follows the separator, and `more` whether there was one. The pieces are a few bytes long, so
+// they are walked here rather than searched through memchr.
 std::string_view Cut(std::string_view text, char sep, std::string_view& rest, bool& more) {
-  const size_t at = text.find(sep);
-  more = at != std::string_view::npos;
+  size_t at = 0;
+  while (at < text.size() && text[at] != sep) ++at;
+  more = at < text.size();
   rest = more ? text.substr(at + 1) : std::string_view();
   return text.substr(0, at);
+}
+
+// Val of a piece: plain digits, the usual case, read here.
+double ValorDe(std::string_view t) {
+  if (!t.empty() && t.size() <= 15) {
+    int64_t v = 0;
+    bool digits = true;
+    for (const char c : t) {
+      if (c < '0' || c > '9') {
+        digits = false;
+        break;
+      }
+      v = v * 10 + (c - '0');
+    }
+    if (digits) return static_cast<double>(v);
+  }
+  return Val(t);
+}
+
+// A percentage as Single: what ToSingle gives the number (overflow 6 beyond Single's range).
+float Sencillo(double d) {
+  if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max()) Raise(err::Overflow);
+  return static_cast<float>(d);
 }
 }  // namespace
 
 void cCampo::Posicion(const std::string& text) {
   const std::string_view trimmed = Trim(text);
   if (trimmed.empty()) return;
-  PosCol = std::string(trimmed);
+  PosCol.assign(trimmed);
   std::string_view rest;
   bool more = false;
   const std::string_view fitting = Trim(Cut(trimmed, ':', rest, more));
-  Ajuste = fitting.empty() ? std::string("N") : std::string(fitting);
+  if (fitting.empty())
+    Ajuste.assign(1, 'N');
+  else
+    Ajuste.assign(fitting);
   if (!more) {  // no row part: Fila keeps its value
     PorcentPosX = -1;
     PorcentAncho = -1;
     return;
   }
   const std::string_view row = Cut(rest, ':', rest, more);
-  Fila = RoundToByte(Val(Trim(row)));
+  Fila = RoundToByte(ValorDe(Trim(row)));
   if (!more) {
     PorcentPosX = -1;
     PorcentAncho = -1;
@@ -56,8 +86,8 @@ void cCampo::Posicion(const std::string& text) {
   const std::string_view place = Trim(Cut(rest, ':', rest, more));
   std::string_view width;
   const std::string_view x = Cut(place, '-', width, more);
-  PorcentPosX = ToSingle(Variant(Val(Trim(x))));
-  if (more) PorcentAncho = ToSingle(Variant(Val(Trim(Cut(width, '-', rest, more)))));
+  PorcentPosX = Sencillo(ValorDe(Trim(x)));
+  if (more) PorcentAncho = Sencillo(ValorDe(Trim(Cut(width, '-', rest, more))));
 }
 
 // Text, date and time words are written between quotes; numbers, Booleans and words of no entry

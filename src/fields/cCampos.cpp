@@ -119,23 +119,38 @@ constexpr std::array<std::string_view, kClaves> kNombresClave = {
     "b_anchocolumnas", "b_cantcampos", "b_forzarlista", "accionenter"};
 }  // namespace
 
+ParesConf::ParesConf() {
+  static const auto ninguno = std::make_shared<const LineaNombres>();
+  nombres = ninguno;
+}
+
 void ParesConf::Nombres(const std::string& strCfg) {
-  if (strCfg == cfg && !primeraDe.empty()) return;
-  cfg = strCfg;
-  primeraDe.clear();
-  primera.clear();
-  distintos = true;
+  if (strCfg == nombres->cfg && !nombres->primeraDe.empty()) return;
+  // The last names lines worked out on this thread (a form's sections often share one).
+  thread_local std::array<std::shared_ptr<const LineaNombres>, 4> vistas;
+  thread_local size_t siguiente = 0;
+  for (const auto& v : vistas)
+    if (v && v->cfg == strCfg) {
+      nombres = v;
+      return;
+    }
+  auto n = std::make_shared<LineaNombres>();
+  n->cfg = strCfg;
   for (const std::string& name : Split(strCfg, kNot)) {
     const std::string_view trimmed = Trim(name);
-    const auto at = static_cast<int32_t>(primeraDe.size());
-    primeraDe.push_back(trimmed.empty() ? -1
-                                        : primera.emplace(FoldCase(trimmed), at).first->second);
-    if (primeraDe.back() != at) distintos = false;
+    const auto at = static_cast<int32_t>(n->primeraDe.size());
+    n->primeraDe.push_back(
+        trimmed.empty() ? -1 : n->primera.emplace(FoldCase(trimmed), at).first->second);
+    if (n->primeraDe.back() != at) n->distintos = false;
   }
   for (size_t k = 0; k < kClaves; ++k) {
-    auto it = primera.find(std::string(kNombresClave[k]));
-    clave[k] = it == primera.end() ? -1 : it->second;
+    auto it = n->primera.find(std::string(kNombresClave[k]));
+    n->clave[k] = it == n->primera.end() ? -1 : it->second;
   }
+  // Only a names line worked out whole is kept and shared.
+  vistas[siguiente] = n;
+  siguiente = (siguiente + 1) % vistas.size();
+  nombres = std::move(n);
 }
 
 void ParesConf::Empezar(const std::string& strCmp) {
@@ -165,8 +180,8 @@ void ParesConf::Empezar(const std::string& strCmp) {
   for (; i < n; ++i)
     if (p[i] == '\xC2') at(i);
   partes.emplace_back(p + start, n - start);
-  valores.assign(primeraDe.size(), std::string_view());
-  presente.assign(primeraDe.size(), false);
+  valores.assign(nombres->primeraDe.size(), std::string_view());
+  presente.assign(nombres->primeraDe.size(), false);
 }
 
 void ParesConf::Conservar() {
@@ -190,6 +205,7 @@ void ParesConf::Soltar() {
 }
 
 void ParesConf::Agregar(size_t i) {
+  const std::vector<int32_t>& primeraDe = nombres->primeraDe;
   if (i >= primeraDe.size()) Raise(err::SubscriptOutOfRange);
   const int32_t at = primeraDe[i];
   if (at < 0) return;
@@ -205,8 +221,8 @@ void ParesConf::AgregarTodos() {
 }
 
 const std::string_view* ParesConf::Texto(std::string_view key) const {
-  auto it = primera.find(FoldCase(key));
-  return it == primera.end() ? nullptr : Texto(it->second);
+  auto it = nombres->primera.find(FoldCase(key));
+  return it == nombres->primera.end() ? nullptr : Texto(it->second);
 }
 
 // --- what the type words mean
@@ -325,23 +341,50 @@ void Alinear(cCampo& f, double a, cTipoD kind) {
 
 namespace {
 CivilDateTime Ahora() { return Clock::Now().Parts(); }
+
+// The text of a date as a Variant shows it. The fields of a section ask for the same time of day
+// and the same session date over and over, so the last texts written are kept per thread with
+// the date and the regional patterns they were written with (the text depends on nothing else).
+const std::string& TextoDeFecha(Date d) {
+  struct Hecho {
+    double serial = 0;
+    std::string fecha, hora;  // ShortDate and TimeFormat when written
+    std::string texto;
+    bool usado = false;
+  };
+  thread_local std::array<Hecho, 2> hechos;
+  thread_local size_t siguiente = 0;
+  const Regional& r = Regional::Current();
+  for (Hecho& h : hechos)
+    if (h.usado && h.serial == d.Serial() && h.hora == r.TimeFormat && h.fecha == r.ShortDate)
+      return h.texto;
+  Hecho& h = hechos[siguiente];
+  siguiente = (siguiente + 1) % hechos.size();
+  h.usado = false;  // until every part is written
+  h.texto = DateText(d);
+  h.serial = d.Serial();
+  h.fecha = r.ShortDate;
+  h.hora = r.TimeFormat;
+  h.usado = true;
+  return h.texto;
+}
 }  // namespace
 
 std::string HoraActualTexto() {
   const CivilDateTime c = Ahora();
-  return Variant(Date::FromParts(1899, 12, 30, c.hour, c.minute, c.second)).ToText();
+  return TextoDeFecha(Date::FromParts(1899, 12, 30, c.hour, c.minute, c.second));
 }
 
 std::string FechaActualTexto() {
   const CivilDateTime c = Ahora();
-  return Variant(Date::FromParts(c.year, c.month, c.day)).ToText();
+  return TextoDeFecha(Date::FromParts(c.year, c.month, c.day));
 }
 
 namespace {
 // "YYYY-MM-DD hh:mm:ss" on a 24-hour clock, whatever the regional settings.
 std::string FechaHoraIso() { return IsoDateTime(Ahora()); }
 
-std::string FechaSesionTexto() { return Variant(Session().FECHAPROG).ToText(); }
+std::string FechaSesionTexto() { return TextoDeFecha(Session().FECHAPROG); }
 }  // namespace
 
 }  // namespace campos_rules

@@ -57,11 +57,18 @@ inline constexpr size_t kClaves = static_cast<size_t>(Clave::Cuenta);
 // position of each, where the builder's keys stand) is worked out once and kept while the
 // names line stays the same.
 struct ParesConf {
-  std::string cfg;               // the names line worked out
-  std::vector<int32_t> primeraDe;  // per position: first position of its name, -1 blank
-  std::unordered_map<std::string, int32_t> primera;  // folded name -> its first position
-  std::array<int32_t, kClaves> clave{};            // position of each builder key, -1 if none
-  bool distintos = true;  // no name is given twice (no pair can fail with 457)
+  // What a names line says; it depends on the text alone, so one worked out is shared (read
+  // only) by every field collection of the thread that meets the same line.
+  struct LineaNombres {
+    std::string cfg;                 // the names line worked out
+    std::vector<int32_t> primeraDe;  // per position: first position of its name, -1 blank
+    std::unordered_map<std::string, int32_t> primera;  // folded name -> its first position
+    std::array<int32_t, kClaves> clave;                // position of each builder key, -1 if none
+    bool distintos = true;  // no name is given twice (no pair can fail with 457)
+    LineaNombres() { clave.fill(-1); }
+  };
+  std::shared_ptr<const LineaNombres> nombres;  // never null (at first: no names at all)
+  ParesConf();
 
   // The values line of the build under way is read where the caller holds it; only pairs that
   // outlive the build (it was left, or its failure went to the caller) get a copy of their own.
@@ -83,7 +90,9 @@ struct ParesConf {
   // given before (the first value stays). A blank name makes a pair nobody can find.
   void Agregar(size_t i);
   // Whether adding every pair of the values line cannot fail: each has a name, given once.
-  bool NingunoFalla() const { return distintos && partes.size() <= primeraDe.size(); }
+  bool NingunoFalla() const {
+    return nombres->distintos && partes.size() <= nombres->primeraDe.size();
+  }
   // Adds every pair of the values line; only when NingunoFalla().
   void AgregarTodos();
   // The text of a pair that exists and is not empty, or nullptr.
@@ -95,7 +104,9 @@ struct ParesConf {
     return &valores[at];
   }
   const std::string_view* Texto(std::string_view key) const;
-  const std::string_view* Texto(Clave k) const { return Texto(clave[static_cast<size_t>(k)]); }
+  const std::string_view* Texto(Clave k) const {
+    return Texto(nombres->clave[static_cast<size_t>(k)]);
+  }
 };
 
 // What cCampos keeps between builds: the configuration pairs, the column positions it found, the

@@ -143,6 +143,43 @@ TEST(Text, Utf8Validity) {
   }
 }
 
+// Latin text (ASCII and two-byte sequences) is checked sixteen bytes at a time: any sequence at
+// any character boundary of such a text, before, across or after a block boundary, and a
+// two-byte sequence cut by the end of the text or by the next block.
+TEST(Text, Utf8ValidityAmongTwoByteSequences) {
+  const struct Piece {
+    const char* bytes;
+    bool valid;
+  } pieces[] = {{"\xC3\xB1", true},      {"\xE2\x82\xAC", true}, {"\xF0\x9F\x98\x80", true},
+                {"\xC3", false},         {"\x80", false},        {"\xE2\x82", false},
+                {"\xED\xA0\x80", false}, {"\xFF", false},        {"\xC1\x81", false},
+                {"\xC3\x41", false},     {"\xDF\xBF", true},     {"\xC2\xC2\xAC", false},
+                {"\xE0\x80\x80", false}, {"\xBF\xBF", false},    {"\xC2", false}};
+  for (const char* unit : {"\xC3\xB1", "a\xC2\xAC", "ab\xC3\xBA", "abcdefgh"}) {
+    for (const Piece& p : pieces) {
+      for (size_t units = 0; units <= 14; ++units) {
+        std::string text;
+        std::vector<size_t> boundaries = {0};
+        for (size_t u = 0; u < units; ++u) {
+          for (const char* c = unit; *c; ++c) {
+            text += *c;
+            if ((static_cast<unsigned char>(*c) & 0xC0) != 0xC0 &&
+                (static_cast<unsigned char>(c[1]) & 0xC0) != 0x80)
+              boundaries.push_back(text.size());
+          }
+        }
+        for (size_t at : boundaries) {
+          std::string s = text;
+          s.insert(at, p.bytes);
+          SCOPED_TRACE(testing::Message() << unit << " x" << units << ", " << p.bytes << " at "
+                                          << at << " of " << s.size());
+          EXPECT_EQ(IsValidUtf8(s), p.valid);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 TEST(Text, CodePointsCountAndCutOnCharacters) {
   struct Case {

@@ -41,6 +41,22 @@ class LectorRecursos : public ::testing::Test {
   cLectorRecursos lector;
 };
 
+// A file is read whole and nothing more, whatever its size against the reads that fill the text
+// (holding NUL bytes too, and with a byte-order mark that is taken off).
+TEST_F(LectorRecursos, ReadsEveryByteOfFilesOfAnySize) {
+  for (const size_t size : {size_t{1}, size_t{2}, size_t{3}, size_t{4095}, size_t{16383},
+                            size_t{16384}, size_t{16385}, size_t{24577}, size_t{200003}}) {
+    for (const bool bom : {false, true}) {
+      SCOPED_TRACE(testing::Message() << size << (bom ? " with a byte-order mark" : ""));
+      std::string text;
+      for (size_t i = 0; text.size() < size; ++i)
+        text += static_cast<char>(i % 7 == 3 ? '\0' : 'a' + static_cast<char>(i % 26));
+      Write(root / "app" / "grande.cfg", (bom ? "\xEF\xBB\xBF" : "") + text);
+      EXPECT_EQ(lector.Texto("grande.cfg"), text);
+    }
+  }
+}
+
 TEST_F(LectorRecursos, ReadsFilesBelowTheBasePath) {
   struct Case {
     const char* name;

@@ -323,6 +323,74 @@ TEST_F(AddCampoResTest, DatesAndTimesFollowTheRegionalFormatsExceptTheIsoDateTim
   EXPECT_EQ(fh->ValorPred, "2024-03-05 14:07:09");
 }
 
+// Names lines met by several field collections of one thread, more of them than are kept worked
+// out, in turns: each build reads its values by its own names line.
+TEST_F(AddCampoResTest, EachCollectionReadsByItsOwnNamesLine) {
+  const std::vector<std::string> lines = {
+      "NOMCAMPO" + kSep + "TITULO" + kSep + "CAMPO",
+      "TITULO" + kSep + "NOMCAMPO" + kSep + "CAMPO",
+      "CAMPO" + kSep + "TITULO" + kSep + "NOMCAMPO",
+      " nomcampo " + kSep + "CAMPO" + kSep + "TITULO",
+      "X" + kSep + "NOMCAMPO" + kSep + "TITULO" + kSep + "CAMPO",
+      "CAMPO" + kSep + "NOMCAMPO",  // no TITULO: Nombre
+  };
+  const std::vector<std::vector<const char*>> expected = {
+      {"a", "b", "c"}, {"b", "a", "c"}, {"c", "b", "a"},
+      {"a", "c", "b"}, {"b", "c", "d"}, {"b", "b", "a"},
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+      SCOPED_TRACE("round " + Num(round) + ", names line " + Num(static_cast<long long>(i)));
+      cCampos c;
+      c.IdForm("CLI");
+      // As many values as names: a, b, c, ...
+      std::string values = "a";
+      for (size_t k = 1; k < Split(lines[i], kNot).size(); ++k) values += kSep + char('a' + k);
+      cCampoPtr f = c.AddCampoRes(values, lines[i]);
+      ASSERT_TRUE(f);
+      EXPECT_EQ(f->Nombre, expected[i][0]);
+      EXPECT_EQ(f->Titulo, expected[i][1]);
+      EXPECT_EQ(f->CampoAct, expected[i][2]);
+    }
+  }
+}
+
+// Fields of one section built one after another while the clock, the session date or the
+// regional patterns change: each default is the text of the moment and the settings it was
+// built in, never one written for an earlier field.
+TEST_F(AddCampoResTest, TimeAndDateDefaultsFollowEveryChangeBetweenFields) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    const char* hora;
+    const char* fecha;
+  };
+  const std::vector<Case> cases = {
+      {"as set up", [] {}, kHora, kFechaProg},
+      {"the same again", [] {}, kHora, kFechaProg},
+      {"clock a second on", [] { Clock::Fix(Date::FromParts(2024, 3, 5, 14, 7, 10)); }, "14:07:10",
+       kFechaProg},
+      {"session date", [] { Session().FECHAPROG = Date::FromParts(2023, 12, 31); }, "14:07:10",
+       "31/12/2023"},
+      {"time pattern", [] { Regional::Current().TimeFormat = "H.mm"; }, "14.07", "31/12/2023"},
+      {"date pattern", [] { Regional::Current().ShortDate = "yyyy-M-d"; }, "14.07", "2023-12-31"},
+      {"both back", [] { Regional::Current() = Regional{}; }, "14:07:10", "31/12/2023"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    const std::string i = Num(n++);
+    cCampoPtr hora = Res({{"NOMCAMPO", "H" + i}, {"TIPO", "HORA"}});
+    cCampoPtr fecha = Res({{"NOMCAMPO", "F" + i}, {"TIPO", "FECHA"}});
+    cCampoPtr token = Res({{"NOMCAMPO", "T" + i}, {"TIPO", "HORA"}, {"VALORPRED", "@HORA"}});
+    ASSERT_TRUE(hora && fecha && token);
+    EXPECT_EQ(hora->ValorPred, c.hora);
+    EXPECT_EQ(token->ValorPred, c.hora);
+    EXPECT_EQ(fecha->ValorPred, c.fecha);
+  }
+}
+
 TEST_F(AddCampoResTest, ValueThatDoesNotConvertUnderAbortRetryAndIgnore) {
   struct Case {
     const char* key;

@@ -93,6 +93,30 @@ TEST(cCampoTest, PositionTextFillsTheLayoutMembers) {
   }
 }
 
+TEST(cCampoTest, PercentageBeyondSingleOverflowsAfterTheEarlierPartsWereKept) {
+  struct Case {
+    const char* text;
+    float x;  // PorcentPosX once the failure was raised
+  };
+  const std::vector<Case> cases = {{"Q:7:1E39", 10}, {"Q:7:-1E39", 0}, {"Q:7:5-1E39", 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    cCampo f;
+    f.Posicion("A:9:10-20");
+    try {
+      f.Posicion(c.text);
+      ADD_FAILURE() << "no failure";
+    } catch (const Failure& e) {
+      EXPECT_EQ(e.Number(), err::Overflow);
+    }
+    EXPECT_EQ(f.PosCol, c.text);
+    EXPECT_EQ(f.Ajuste, "Q");
+    EXPECT_EQ(f.Fila, 7);
+    EXPECT_FLOAT_EQ(f.PorcentPosX, c.x);
+    EXPECT_FLOAT_EQ(f.PorcentAncho, 20);
+  }
+}
+
 TEST(cCampoTest, RowOutsideAByteOverflowsAfterTextAndFittingWereKept) {
   const std::vector<const char*> texts = {"N:300", "Q:256:1-2", "N:-1"};
   for (const char* text : texts) {

@@ -1,6 +1,7 @@
 #include "lumapp/contracts/companions/cConfigSeccion.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "lumapp/base/Text.h"
@@ -15,8 +16,17 @@ void cConfigSeccion::Cargar(std::string_view Texto) {
   omitidas_.clear();
   // At most one key a line: room for them all at once spares growing the lists and the index
   // (up to a bound, so that a text of blank lines does not reserve more than it could hold).
-  const auto lineas =
-      std::min<size_t>(static_cast<size_t>(std::count(Texto.begin(), Texto.end(), '\n')) + 1, 4096);
+  // The breaks are counted by memchr, line by line, up to the bound (a byte-wise count of a long
+  // text costs as much as cutting it).
+  size_t lineas = 1;
+  const char* p = Texto.data();
+  const char* const end = p + Texto.size();
+  while (lineas < 4096 && p != end) {
+    p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    if (!p) break;
+    ++p;
+    ++lineas;
+  }
   claves_.reserve(lineas);
   valores_.reserve(lineas);
   indice_.reserve(lineas);

@@ -83,20 +83,22 @@ std::string cLectorRecursos::Texto(std::string_view Nombre) const {
   if (::fstat(fd.get(), &st) != 0) unreadable("cannot be read");
   if (!S_ISREG(st.st_mode)) unreadable("is not a file");
 
-  std::string text;
-  // Sized once for the file as it is now; a file that grows meanwhile is still read whole.
-  if (st.st_size > 0) text.reserve(static_cast<size_t>(st.st_size));
-  char buffer[16384];
+  // Read straight into the text, sized for the file as it is now (one read for the whole file
+  // and one to see its end); a file that grows meanwhile is still read whole.
+  std::string text(st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 16384, '\0');
+  size_t have = 0;
   for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (have == text.size()) text.resize(text.size() + text.size() / 2);
+    const ssize_t n = ::read(fd.get(), text.data() + have, text.size() - have);
     if (n > 0) {
-      text.append(buffer, static_cast<size_t>(n));
+      have += static_cast<size_t>(n);
     } else if (n == 0) {
       break;
     } else if (errno != EINTR) {
       unreadable("cannot be read");
     }
   }
+  text.resize(have);
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
   return text;
 }
