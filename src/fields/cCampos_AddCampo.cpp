@@ -75,21 +75,33 @@ constexpr std::array<std::string_view, cCampos::kColumnasCampos> kColumnas = {
     "Alineacion",
     "ValorPredeterminado"};
 
-// The reads of one row, each answering a column's default when the value is Null. A column is
-// found where it was found in the last row read (its name is checked there), else by its name.
+// Where each column read lies in a recordset's column set (Fields::Layout): found by name once
+// per column set, -1 for a column it lacks. A cache of the thread's last set, so that the rows
+// of one recordset, and the recordsets of one column set, do not look their columns up again.
+struct Posiciones {
+  uint64_t layout = 0;  // no column set has layout 0
+  std::array<int32_t, cCampos::kColumnasCampos> at{};
+};
+
+Posiciones PosicionesDe(Fields& f) {
+  thread_local Posiciones p;
+  const uint64_t layout = f.Layout();
+  if (p.layout != layout) {
+    for (size_t k = 0; k < kColumnas.size(); ++k) p.at[k] = f.IndexOf(kColumnas[k]);
+    p.layout = layout;
+  }
+  return p;
+}
+
+// The reads of one row, each answering a column's default when the value is Null.
 struct Fila {
-  Recordset& rs;
-  std::array<int32_t, cCampos::kColumnasCampos>& at;
+  Fields& f;
+  const Posiciones pos;  // a copy: a step may read another recordset on this thread
+  explicit Fila(Recordset& rs) : f(rs.Fields()), pos(PosicionesDe(f)) {}
 
   Field& Campo(Col c) const {
     const auto k = static_cast<size_t>(c);
-    Fields& f = rs.Fields();
-    const auto first = f.begin();
-    if (at[k] >= 0 && at[k] < f.end() - first) {
-      Field& field = first[at[k]];
-      if (field.Name() == kColumnas[k]) return field;
-    }
-    at[k] = f.IndexOf(kColumnas[k]);
+    if (pos.at[k] >= 0) return f.begin()[pos.at[k]];
     return f.Item(kColumnas[k]);  // a missing column fails as the read by name does
   }
   Variant Valor(Col c) const { return Campo(c).Value(); }
@@ -116,7 +128,7 @@ cCampoPtr cCampos::AddCampo(const RecordsetPtr& RsCmp) {
 
 cCampoPtr cCampos::AddCampo(Recordset& RsCmp) {
   Builder b(*this, true);  // the catalogue builder traps in debug mode too
-  const Fila r{RsCmp, impl_->colCampos};
+  const Fila r(RsCmp);
   cCampoPtr& F = b.F;
 
   b.Paso([&] { F = std::make_shared<cCampo>(); });

@@ -82,6 +82,8 @@ int32_t Fields::IndexOf(std::string_view name) const {
   return owner_->store_ ? owner_->store_->IndexOf(name) : -1;
 }
 
+uint64_t Fields::Layout() const { return owner_->store_ ? owner_->store_->Layout : 0; }
+
 void Fields::Append(std::string_view name, int type, int32_t definedSize, int attributes) {
   if (owner_->cursor_) Raise(err::OperationNotAllowed);
   if (name.empty()) RaiseWith(err::BadArguments, "a column needs a name");

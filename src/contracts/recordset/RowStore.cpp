@@ -1,7 +1,7 @@
 #include "contracts/recordset/RowStore.h"
 
 #include <algorithm>
-
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -228,7 +228,16 @@ bool ReadNumber(std::string_view text, double& out) {
 
 }  // namespace
 
-RowStore::RowStore(std::vector<ColumnInfo> columns) {
+namespace {
+
+uint64_t NewLayout() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+RowStore::RowStore(std::vector<ColumnInfo> columns) : Layout(NewLayout()) {
   Columns.reserve(columns.size());
   for (auto& info : columns) AddColumn(std::move(info));
 }
@@ -260,6 +269,7 @@ void RowStore::AddColumn(ColumnInfo info) {
   if (Columns.size() == Columns.capacity())
     Columns.reserve(std::max<size_t>(8, Columns.size() * 2));
   Columns.push_back(std::move(c));
+  Layout = NewLayout();
 }
 
 std::vector<ColumnInfo> RowStore::ColumnInfos() const {

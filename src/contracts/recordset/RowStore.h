@@ -227,6 +227,7 @@ struct RowStore {
   uint32_t Rows = 0;
   uint32_t Capacity = 0;  // rows the columns' arrays are sized for
   uint64_t Version = 0;   // changes with every row added and every value written
+  uint64_t Layout;        // unique in the process; a new one whenever the columns change
 
   // Defines the columns (no rows yet). Fails with 3001 for a type code no column may have.
   explicit RowStore(std::vector<ColumnInfo> columns);
