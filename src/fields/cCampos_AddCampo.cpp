@@ -46,13 +46,34 @@ enum class Col : uint8_t {
   ValorPredeterminado
 };
 constexpr std::array<std::string_view, cCampos::kColumnasCampos> kColumnas = {
-    "LlaveComb",    "IndexC",        "NomCampo",     "Titulo",
-    "Formato",      "Ancho",         "AnchoTitulo",  "B_AnchoDescrip",
-    "LongitudMin",  "Alto",          "AccionENTER",  "Estilo",
-    "FormaGenerar", "Formula",       "FormOrigen",   "Tabla",
-    "Campo",        "Origen",        "Tipo",         "B_TipoOrigen",
-    "B_SQL",        "B_IdCampoDep",  "B_IdCampoDev", "B_AnchoColumnas",
-    "B_Cantcampos", "B_ForzarLista", "Alineacion",   "ValorPredeterminado"};
+    "LlaveComb",
+    "IndexC",
+    "NomCampo",
+    "Titulo",
+    "Formato",
+    "Ancho",
+    "AnchoTitulo",
+    "B_AnchoDescrip",
+    "LongitudMin",
+    "Alto",
+    "AccionENTER",
+    "Estilo",
+    "FormaGenerar",
+    "Formula",
+    "FormOrigen",
+    "Tabla",
+    "Campo",
+    "Origen",
+    "Tipo",
+    "B_TipoOrigen",
+    "B_SQL",
+    "B_IdCampoDep",
+    "B_IdCampoDev",
+    "B_AnchoColumnas",
+    "B_Cantcampos",
+    "B_ForzarLista",
+    "Alineacion",
+    "ValorPredeterminado"};
 
 // Where each column read lies in a recordset's column set (Fields::Layout): found by name once
 // per column set, -1 for a column it lacks. A cache of the thread's last set, so that the rows
