@@ -181,7 +181,7 @@ TEST(RecordsetLoad, LayoutNamesOneColumnSet) {
   EXPECT_NE(first, 0u);
   rs.MoveNext();
   rs.Value("B", Variant("y"));
-  EXPECT_EQ(rs.Fields().Layout(), first);  // moves and writes keep it
+  EXPECT_EQ(rs.Fields().Layout(), first);           // moves and writes keep it
   EXPECT_EQ(rs.Clone()->Fields().Layout(), first);  // a clone has the same columns
   Recordset other;
   other.Open("q", cn);

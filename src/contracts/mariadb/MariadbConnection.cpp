@@ -161,27 +161,13 @@ struct Col {
   bool decimalAsNumber = false;  // a decimal handed over as its number (RowSink::Real)
 };
 
-// The server writes a decimal as [-]digits[.digits], its scale's digits after the point.
-bool PlainDecimal(std::string_view s) {
-  size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
-  const size_t first = i;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
-  if (i == first) return false;
-  if (i == s.size()) return true;
-  if (s[i++] != '.' || i == s.size()) return false;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
-  return i == s.size();
-}
-
 void EmitValue(RowSink& sink, const Col& c, const char* p, unsigned long len) {
   if (!p) return sink.Null();
   std::string_view s(p, len);
-  if (c.decimalAsNumber && PlainDecimal(s)) {
-    // The text has exactly the column's scale: its nearest double is the value the sink would
-    // read from the text, without reading it again there.
+  if (c.decimalAsNumber) {
+    // The number the sink would read from the text, without reading it again there.
     double v = 0;
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (r.ec == std::errc() && r.ptr == s.data() + s.size()) return sink.Real(v);
+    if (db::ReadServerDecimal(s, v)) return sink.Real(v);
   }
   switch (c.wire) {
     case Wire::Bit:
