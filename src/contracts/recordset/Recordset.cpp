@@ -445,7 +445,13 @@ class RowLoader final : public Recordset::Loader {
     else
       store_->PutReal(c, v);
   }
-  void Text(std::string_view v) override { store_->PutText(Next(), v); }
+  void Text(std::string_view v) override {
+    StoreColumn& c = Next();
+    if (IsTextKind(c.Kind))
+      store_->PutLoadedText(c, v);
+    else
+      store_->PutText(c, v);
+  }
   void DateTime(lum::Date v) override {
     StoreColumn& c = Next();
     if (c.Kind == StoreKind::Date && Date::InRange(v.Serial()))

@@ -273,6 +273,8 @@ struct RowStore {
   void PutInteger(StoreColumn& c, int64_t v);
   void PutReal(StoreColumn& c, double v);
   void PutText(StoreColumn& c, std::string_view v);
+  // PutText of a text or binary column (IsTextKind), in one step.
+  void PutLoadedText(StoreColumn& c, std::string_view v);
   void PutDate(StoreColumn& c, Date v);
   void PutBoolean(StoreColumn& c, bool v);
   // A date column's serial; one outside the date range (Date::InRange) is stored as Null, the
