@@ -324,6 +324,23 @@ size_t WriteDecimal(char* buf, int64_t value, int scale) {
   return n;
 }
 
+bool ReadServerDecimal(std::string_view s, double& out) {
+  size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
+  const size_t first = i;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+  if (i == first) return false;
+  if (i < s.size()) {
+    if (s[i++] != '.' || i == s.size()) return false;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    if (i != s.size()) return false;
+  }
+  double v = 0;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
+  out = v;
+  return true;
+}
+
 double RoundedDecimal(double value, int scale) {
   static constexpr double kTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,

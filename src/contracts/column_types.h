@@ -52,6 +52,9 @@ std::string DecimalText(int64_t value, int scale);
 inline constexpr size_t kDecimalBuffer = 400;
 size_t WriteDecimal(char* buf, double value, int scale);
 size_t WriteDecimal(char* buf, int64_t value, int scale);
+// A decimal as a server writes it, [-]digits[.digits], read as its nearest double: the number
+// the store reads from that text (ReadPlainNumber). False, `out` untouched, for any other text.
+bool ReadServerDecimal(std::string_view text, double& out);
 // The number that WriteDecimal's text for `value` reads back as: `value` rounded to `scale`
 // decimals, worked out numerically when that is exact (else through the text).
 double RoundedDecimal(double value, int scale);

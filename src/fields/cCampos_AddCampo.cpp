@@ -75,21 +75,33 @@ constexpr std::array<std::string_view, cCampos::kColumnasCampos> kColumnas = {
     "Alineacion",
     "ValorPredeterminado"};
 
-// The reads of one row, each answering a column's default when the value is Null. A column is
-// found where it was found in the last row read (its name is checked there), else by its name.
+// Where each column read lies in a recordset's column set (Fields::Layout): found by name once
+// per column set, -1 for a column it lacks. A cache of the thread's last set, so that the rows
+// of one recordset, and the recordsets of one column set, do not look their columns up again.
+struct Posiciones {
+  uint64_t layout = 0;  // no column set has layout 0
+  std::array<int32_t, cCampos::kColumnasCampos> at{};
+};
+
+Posiciones PosicionesDe(Fields& f) {
+  thread_local Posiciones p;
+  const uint64_t layout = f.Layout();
+  if (p.layout != layout) {
+    for (size_t k = 0; k < kColumnas.size(); ++k) p.at[k] = f.IndexOf(kColumnas[k]);
+    p.layout = layout;
+  }
+  return p;
+}
+
+// The reads of one row, each answering a column's default when the value is Null.
 struct Fila {
-  Recordset& rs;
-  std::array<int32_t, cCampos::kColumnasCampos>& at;
+  Fields& f;
+  const Posiciones pos;  // a copy: a step may read another recordset on this thread
+  explicit Fila(Recordset& rs) : f(rs.Fields()), pos(PosicionesDe(f)) {}
 
   Field& Campo(Col c) const {
     const auto k = static_cast<size_t>(c);
-    Fields& f = rs.Fields();
-    const auto first = f.begin();
-    if (at[k] >= 0 && at[k] < f.end() - first) {
-      Field& field = first[at[k]];
-      if (field.Name() == kColumnas[k]) return field;
-    }
-    at[k] = f.IndexOf(kColumnas[k]);
+    if (pos.at[k] >= 0) return f.begin()[pos.at[k]];
     return f.Item(kColumnas[k]);  // a missing column fails as the read by name does
   }
   Variant Valor(Col c) const { return Campo(c).Value(); }
@@ -97,6 +109,10 @@ struct Fila {
     std::string out;
     if (!Campo(c).ReadText(out)) out = def;
     return out;
+  }
+  // Texto straight into `dst`, which a failing read leaves as it was.
+  void Texto(std::string& dst, Col c, const char* def = "") const {
+    if (!Campo(c).ReadText(dst)) dst = def;
   }
   int16_t Int16(Col c) const { return Int16Or(Valor(c)); }
   int32_t Int32(Col c) const { return Int32Or(Valor(c)); }
@@ -116,7 +132,7 @@ cCampoPtr cCampos::AddCampo(const RecordsetPtr& RsCmp) {
 
 cCampoPtr cCampos::AddCampo(Recordset& RsCmp) {
   Builder b(*this, true);  // the catalogue builder traps in debug mode too
-  const Fila r{RsCmp, impl_->colCampos};
+  const Fila r(RsCmp);
   cCampoPtr& F = b.F;
 
   b.Paso([&] { F = std::make_shared<cCampo>(); });
@@ -129,20 +145,20 @@ cCampoPtr cCampos::AddCampo(Recordset& RsCmp) {
     Variant v = r.Valor(Col::Titulo);
     F->Titulo = v.IsNull() ? ToText(r.Valor(Col::NomCampo)) : ToText(std::move(v));
   });
-  b.Paso([&] { F->Formato = r.Texto(Col::Formato); });
+  b.Paso([&] { r.Texto(F->Formato, Col::Formato); });
   b.Paso([&] { F->AnchoCampo = r.Int16(Col::Ancho); });
   b.Paso([&] { F->AnchoTitulo = r.Int16(Col::AnchoTitulo); });
   b.Paso([&] { F->AnchoDesc = r.Int16(Col::B_AnchoDescrip); });
   b.Paso([&] { F->LargoMin = r.Int16(Col::LongitudMin); });
   b.Paso([&] { F->Alto = r.Int32(Col::Alto); });
-  b.Paso([&] { F->AccionENTER = r.Texto(Col::AccionENTER, "TABSIG"); });
-  b.Paso([&] { F->Estilo = r.Texto(Col::Estilo, "NORMAL"); });
-  b.Paso([&] { F->FormaGenerar = r.Texto(Col::FormaGenerar); });
-  b.Paso([&] { F->Formula = r.Texto(Col::Formula); });
-  b.Paso([&] { F->FormOrigen = r.Texto(Col::FormOrigen); });
-  b.Paso([&] { F->TablaAct = r.Texto(Col::Tabla); });
-  b.Paso([&] { F->CampoAct = r.Texto(Col::Campo); });
-  b.Paso([&] { F->Origen = r.Texto(Col::Origen, "Index"); });
+  b.Paso([&] { r.Texto(F->AccionENTER, Col::AccionENTER, "TABSIG"); });
+  b.Paso([&] { r.Texto(F->Estilo, Col::Estilo, "NORMAL"); });
+  b.Paso([&] { r.Texto(F->FormaGenerar, Col::FormaGenerar); });
+  b.Paso([&] { r.Texto(F->Formula, Col::Formula); });
+  b.Paso([&] { r.Texto(F->FormOrigen, Col::FormOrigen); });
+  b.Paso([&] { r.Texto(F->TablaAct, Col::Tabla); });
+  b.Paso([&] { r.Texto(F->CampoAct, Col::Campo); });
+  b.Paso([&] { r.Texto(F->Origen, Col::Origen, "Index"); });
 
   b.Paso([&] {
     const std::string tipo = r.Texto(Col::Tipo, "TEXTOSL");
@@ -160,13 +176,13 @@ cCampoPtr cCampos::AddCampo(Recordset& RsCmp) {
     F->TipoEnum = visto ? visto->kind : Rutinas().MyTipo(F->Tipo());
   });
 
-  b.Paso([&] { F->TipoOri = r.Texto(Col::B_TipoOrigen, "SQL"); });
-  const bool sqlLeido = b.Paso([&] { F->SqlEL = r.Texto(Col::B_SQL); });
+  b.Paso([&] { r.Texto(F->TipoOri, Col::B_TipoOrigen, "SQL"); });
+  const bool sqlLeido = b.Paso([&] { r.Texto(F->SqlEL, Col::B_SQL); });
   // The same column of the same row: once read, its text is the one just kept.
   b.Paso([&] { F->SqlGL = sqlLeido ? F->SqlEL : r.Texto(Col::B_SQL); });
   b.Paso([&] { F->SqlColDep = r.Byte(Col::B_IdCampoDep); });
   b.Paso([&] { F->SqlColRet = r.Byte(Col::B_IdCampoDev); });
-  b.Paso([&] { F->AnchoCols = r.Texto(Col::B_AnchoColumnas); });
+  b.Paso([&] { r.Texto(F->AnchoCols, Col::B_AnchoColumnas); });
   b.Paso([&] { F->CantCampos = r.Byte(Col::B_Cantcampos); });
   b.Paso([&] { F->Forzarlista = r.Logico(Col::B_ForzarLista); });
 
@@ -178,7 +194,7 @@ cCampoPtr cCampos::AddCampo(Recordset& RsCmp) {
       campos_rules::Alinear(*F, ToDouble(a), F->TipoEnum);
   });
 
-  b.Paso([&] { F->ValorPred = r.Texto(Col::ValorPredeterminado); });
+  b.Paso([&] { r.Texto(F->ValorPred, Col::ValorPredeterminado); });
   b.ResolverValorPred(Builder::Origen::Catalogo);
 
   b.Registrar(false);

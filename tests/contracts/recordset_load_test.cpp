@@ -162,6 +162,43 @@ TEST(RecordsetLoad, ConnectionMustBeOpenAndRecordsetClosed) {
   EXPECT_EQ(none.State(), adStateClosed);
 }
 
+// The layout of a column set: kept while the columns stay, new whenever they may have changed.
+TEST(RecordsetLoad, LayoutNamesOneColumnSet) {
+  auto cn = std::make_shared<ScriptedConnection>();
+  cn->feed = [](RowSink& s) {
+    s.Columns({{"A", adInteger, 4, 0, 0, 0}, {"B", adVarChar, 10, 0, 0, 0}});
+    for (int i = 0; i < 3; ++i) {
+      s.BeginRow();
+      s.Integer(i);
+      s.Text("x");
+      s.EndRow();
+    }
+  };
+  Recordset rs;
+  EXPECT_EQ(rs.Fields().Layout(), 0u);  // no columns yet
+  rs.Open("q", cn);
+  const uint64_t first = rs.Fields().Layout();
+  EXPECT_NE(first, 0u);
+  rs.MoveNext();
+  rs.Value("B", Variant("y"));
+  EXPECT_EQ(rs.Fields().Layout(), first);           // moves and writes keep it
+  EXPECT_EQ(rs.Clone()->Fields().Layout(), first);  // a clone has the same columns
+  Recordset other;
+  other.Open("q", cn);
+  EXPECT_NE(other.Fields().Layout(), first);
+  rs.Close();
+  const uint64_t closed = rs.Fields().Layout();
+  EXPECT_NE(closed, first);
+  rs.Open("q", cn);
+  EXPECT_NE(rs.Fields().Layout(), first);
+  EXPECT_NE(rs.Fields().Layout(), closed);
+  Recordset mem;
+  mem.Fields().Append("A", adInteger);
+  const uint64_t one = mem.Fields().Layout();
+  mem.Fields().Append("B", adInteger);
+  EXPECT_NE(mem.Fields().Layout(), one);
+}
+
 // A statement without a result, opened as a query, leaves the recordset closed.
 TEST(RecordsetLoad, StatementWithoutResultLeavesTheRecordsetClosed) {
   auto cn = Connection::Open("sqlite::memory:");

@@ -334,6 +334,55 @@ TEST_F(AddCampoTest, MissingColumnIsReportedForThatMemberOnly) {
   EXPECT_EQ(f->Estilo, "GRANDE");
 }
 
+// The columns are found by name in every column set: one recordset reopened on the columns in
+// another order, and another recordset in between, each give their own row's members.
+TEST_F(AddCampoTest, ColumnsAreFoundAgainInEachColumnSet) {
+  Campo("A", {{"Estilo", "'GRANDE'"}, {"Ancho", "11"}, {"Tabla", "'ta'"}});
+  Campo("B", {{"Estilo", "'CHICO'"}, {"Ancho", "22"}, {"Tabla", "'tb'"}});
+  const std::string todas =
+      "LlaveComb, IndexC, NomCampo, Titulo, Formato, Ancho, AnchoTitulo, B_AnchoDescrip, "
+      "LongitudMin, Alto, AccionENTER, Estilo, FormaGenerar, Formula, FormOrigen, Tabla, Campo, "
+      "Origen, Tipo, B_TipoOrigen, B_SQL, B_IdCampoDep, B_IdCampoDev, B_AnchoColumnas, "
+      "B_Cantcampos, B_ForzarLista, Alineacion, ValorPredeterminado";
+  const std::string alReves =
+      "ValorPredeterminado, Alineacion, B_ForzarLista, B_Cantcampos, B_AnchoColumnas, "
+      "B_IdCampoDev, B_IdCampoDep, B_SQL, B_TipoOrigen, Tipo, Origen, Campo, Tabla, FormOrigen, "
+      "Formula, FormaGenerar, Estilo, AccionENTER, Alto, LongitudMin, B_AnchoDescrip, "
+      "AnchoTitulo, Ancho, Formato, Titulo, NomCampo, IndexC, LlaveComb";
+  struct Caso {
+    const char* nombre;
+    std::string columnas;
+    const char* estilo;
+    int16_t ancho;
+    const char* tabla;
+  };
+  const Caso casos[] = {{"A", todas, "GRANDE", 11, "ta"},
+                        {"B", alReves, "CHICO", 22, "tb"},
+                        {"A", "Id, " + alReves, "GRANDE", 11, "ta"},
+                        {"B", todas, "CHICO", 22, "tb"}};
+  auto rs = std::make_shared<Recordset>();
+  auto otro = std::make_shared<Recordset>();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.nombre) + ": " + c.columnas.substr(0, 30));
+    const std::string sql =
+        "SELECT " + c.columnas + " FROM campos WHERE NomCampo = '" + c.nombre + "'";
+    if (rs->State() == adStateOpen) rs->Close();
+    rs->Open(sql, cn);
+    // Another column set read in between, on the same thread.
+    if (otro->State() == adStateOpen) otro->Close();
+    otro->Open("SELECT * FROM campos WHERE NomCampo <> '" + std::string(c.nombre) + "'", cn);
+    ASSERT_TRUE(std::make_shared<cCampos>()->AddCampo(*otro));
+    cCampoPtr f = std::make_shared<cCampos>()->AddCampo(*rs);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->ID(), std::string("CLI-") + c.nombre);
+    EXPECT_EQ(f->Nombre, c.nombre);
+    EXPECT_EQ(f->Estilo, c.estilo);
+    EXPECT_EQ(f->AnchoCampo, c.ancho);
+    EXPECT_EQ(f->TablaAct, c.tabla);
+  }
+  EXPECT_TRUE(dialogs->messageBoxes.empty());
+}
+
 TEST_F(AddCampoTest, NumberOutOfRangeUnderAbortRetryAndIgnore) {
   struct Case {
     const char* column;

@@ -66,6 +66,10 @@ class LUM_API Fields {
   Field& operator[](std::string_view name) { return Item(name); }
   int32_t IndexOf(std::string_view name) const;  // -1 when missing
   bool Exists(std::string_view name) const { return IndexOf(name) >= 0; }
+  // An identity of the column set, unique in the process: while it reads the same, every column
+  // keeps its name and position, so a reader may find its columns once and keep their indexes.
+  // It changes when the recordset is opened on other rows, closed, or given a column.
+  uint64_t Layout() const;
 
   // Defines a column before an in-memory Open. Text sizes are characters; 0 means no limit.
   void Append(std::string_view name, int type, int32_t definedSize = 0,

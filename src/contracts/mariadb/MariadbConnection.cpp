@@ -28,7 +28,38 @@ struct ResultFree {
   void operator()(MYSQL_RES* r) const { mysql_free_result(r); }
 };
 
+// The types of the declarations the server's field types map to, made once: a result's columns
+// are described on every query.
+struct FixedTypes {
+  db::ColumnType bit_1 = db::TypeFromDeclaration("BIT(1)");
+  db::ColumnType blob = db::TypeFromDeclaration("BLOB");
+  db::ColumnType chr = db::TypeFromDeclaration("CHAR");
+  db::ColumnType date = db::TypeFromDeclaration("DATE");
+  db::ColumnType datetime = db::TypeFromDeclaration("DATETIME");
+  db::ColumnType dbl = db::TypeFromDeclaration("DOUBLE");
+  db::ColumnType enm = db::TypeFromDeclaration("ENUM");
+  db::ColumnType flt = db::TypeFromDeclaration("FLOAT");
+  db::ColumnType text = db::TypeFromDeclaration("TEXT");
+  db::ColumnType time = db::TypeFromDeclaration("TIME");
+  db::ColumnType tinyint_1 = db::TypeFromDeclaration("TINYINT(1)");
+  db::ColumnType varchar = db::TypeFromDeclaration("VARCHAR");
+  db::ColumnType tinyint = db::TypeFromDeclaration("TINYINT");
+  db::ColumnType tinyint_unsigned = db::TypeFromDeclaration("TINYINT UNSIGNED");
+  db::ColumnType smallint = db::TypeFromDeclaration("SMALLINT");
+  db::ColumnType smallint_unsigned = db::TypeFromDeclaration("SMALLINT UNSIGNED");
+  db::ColumnType int_signed = db::TypeFromDeclaration("INT");
+  db::ColumnType int_unsigned = db::TypeFromDeclaration("INT UNSIGNED");
+  db::ColumnType bigint = db::TypeFromDeclaration("BIGINT");
+  db::ColumnType bigint_unsigned = db::TypeFromDeclaration("BIGINT UNSIGNED");
+};
+
+const FixedTypes& Fixed() {
+  static const FixedTypes types;
+  return types;
+}
+
 db::ColumnType TypeOfField(const MYSQL_FIELD& f, unsigned mbMaxLen) {
+  const FixedTypes& fixed = Fixed();
   db::ColumnType t;
   const bool isUnsigned = f.flags & UNSIGNED_FLAG;
   const bool binary = f.charsetnr == kBinaryCharset;
@@ -38,61 +69,65 @@ db::ColumnType TypeOfField(const MYSQL_FIELD& f, unsigned mbMaxLen) {
   };
   switch (f.type) {
     case MYSQL_TYPE_TINY:
-      if (f.length == 1) return db::TypeFromDeclaration("TINYINT(1)");
-      return db::TypeFromDeclaration(isUnsigned ? "TINYINT UNSIGNED" : "TINYINT");
+      if (f.length == 1) return fixed.tinyint_1;
+      return isUnsigned ? fixed.tinyint_unsigned : fixed.tinyint;
     case MYSQL_TYPE_SHORT:
     case MYSQL_TYPE_YEAR:
-      return db::TypeFromDeclaration(isUnsigned ? "SMALLINT UNSIGNED" : "SMALLINT");
+      return isUnsigned ? fixed.smallint_unsigned : fixed.smallint;
     case MYSQL_TYPE_INT24:
     case MYSQL_TYPE_LONG:
-      return db::TypeFromDeclaration(isUnsigned ? "INT UNSIGNED" : "INT");
+      return isUnsigned ? fixed.int_unsigned : fixed.int_signed;
     case MYSQL_TYPE_LONGLONG:
-      return db::TypeFromDeclaration(isUnsigned ? "BIGINT UNSIGNED" : "BIGINT");
+      return isUnsigned ? fixed.bigint_unsigned : fixed.bigint;
     case MYSQL_TYPE_FLOAT:
-      return db::TypeFromDeclaration("FLOAT");
+      return fixed.flt;
     case MYSQL_TYPE_DOUBLE:
-      return db::TypeFromDeclaration("DOUBLE");
+      return fixed.dbl;
     case MYSQL_TYPE_DECIMAL:
     case MYSQL_TYPE_NEWDECIMAL: {
       // The display length counts the sign and the decimal point.
       const long precision =
           static_cast<long>(f.length) - (f.decimals > 0 ? 1 : 0) - (isUnsigned ? 0 : 1);
-      return db::TypeFromDeclaration("DECIMAL(" + std::to_string(std::max(precision, 1L)) + "," +
-                                     std::to_string(f.decimals) + ")");
+      char decl[48] = "DECIMAL(";
+      char* e = std::to_chars(decl + 8, decl + sizeof decl, std::max(precision, 1L)).ptr;
+      *e++ = ',';
+      e = std::to_chars(e, decl + sizeof decl, f.decimals).ptr;
+      *e++ = ')';
+      return db::TypeFromDeclaration(std::string_view(decl, static_cast<size_t>(e - decl)));
     }
     case MYSQL_TYPE_DATE:
     case MYSQL_TYPE_NEWDATE:
-      return db::TypeFromDeclaration("DATE");
+      return fixed.date;
     case MYSQL_TYPE_DATETIME:
     case MYSQL_TYPE_TIMESTAMP:
     case MYSQL_TYPE_DATETIME2:
     case MYSQL_TYPE_TIMESTAMP2:
-      return db::TypeFromDeclaration("DATETIME");
+      return fixed.datetime;
     case MYSQL_TYPE_TIME:
     case MYSQL_TYPE_TIME2:
-      return db::TypeFromDeclaration("TIME");
+      return fixed.time;
     case MYSQL_TYPE_BIT:
-      if (f.length == 1) return db::TypeFromDeclaration("BIT(1)");
+      if (f.length == 1) return fixed.bit_1;
       return db::TypeFromDeclaration("VARBINARY(" + std::to_string(f.length) + ")");
     case MYSQL_TYPE_TINY_BLOB:
     case MYSQL_TYPE_MEDIUM_BLOB:
     case MYSQL_TYPE_LONG_BLOB:
     case MYSQL_TYPE_BLOB:
-      return db::TypeFromDeclaration(binary ? "BLOB" : "TEXT");
+      return binary ? fixed.blob : fixed.text;
     case MYSQL_TYPE_STRING:
-      if (f.flags & (ENUM_FLAG | SET_FLAG)) return db::TypeFromDeclaration("ENUM");
+      if (f.flags & (ENUM_FLAG | SET_FLAG)) return fixed.enm;
       if (binary) return db::TypeFromDeclaration("BINARY(" + std::to_string(f.length) + ")");
-      t = db::TypeFromDeclaration("CHAR");
+      t = fixed.chr;
       t.Size = chars(f.length);
       return t;
     case MYSQL_TYPE_NULL:
-      return db::TypeFromDeclaration("TEXT");
+      return fixed.text;
     case MYSQL_TYPE_GEOMETRY:
-      return db::TypeFromDeclaration("BLOB");
+      return fixed.blob;
     default:  // VARCHAR, VAR_STRING, JSON, ENUM, SET
-      if (f.flags & (ENUM_FLAG | SET_FLAG)) return db::TypeFromDeclaration("ENUM");
+      if (f.flags & (ENUM_FLAG | SET_FLAG)) return fixed.enm;
       if (binary) return db::TypeFromDeclaration("VARBINARY(" + std::to_string(f.length) + ")");
-      t = db::TypeFromDeclaration("VARCHAR");
+      t = fixed.varchar;
       t.Size = chars(f.length);
       return t;
   }
@@ -123,11 +158,17 @@ Wire WireOf(const MYSQL_FIELD& f) {
 struct Col {
   db::ColumnType type;
   Wire wire;
+  bool decimalAsNumber = false;  // a decimal handed over as its number (RowSink::Real)
 };
 
 void EmitValue(RowSink& sink, const Col& c, const char* p, unsigned long len) {
   if (!p) return sink.Null();
   std::string_view s(p, len);
+  if (c.decimalAsNumber) {
+    // The number the sink would read from the text, without reading it again there.
+    double v = 0;
+    if (db::ReadServerDecimal(s, v)) return sink.Real(v);
+  }
   switch (c.wire) {
     case Wire::Bit:
       return sink.Boolean(len > 0 && s[0] != 0);
@@ -364,11 +405,14 @@ void MariadbConnection::Query(std::string_view sql, RowSink& sink) {
   const unsigned n = mysql_num_fields(res.get());
   const MYSQL_FIELD* fields = mysql_fetch_fields(res.get());
   std::vector<Col> cols(n);
+  const bool rounded = sink.TakesRoundedDecimals();
   std::vector<ColumnInfo> infos;
   infos.reserve(n);
   for (unsigned i = 0; i < n; ++i) {
     cols[i].type = TypeOfField(fields[i], mbMaxLen_);
     cols[i].wire = WireOf(fields[i]);
+    cols[i].decimalAsNumber =
+        rounded && cols[i].wire == Wire::Text && cols[i].type.Kind == db::ValueKind::Decimal;
     infos.push_back(db::MakeColumn(std::string(fields[i].name, fields[i].name_length), cols[i].type,
                                    !(fields[i].flags & NOT_NULL_FLAG),
                                    fields[i].flags & PRI_KEY_FLAG));

@@ -82,6 +82,8 @@ int32_t Fields::IndexOf(std::string_view name) const {
   return owner_->store_ ? owner_->store_->IndexOf(name) : -1;
 }
 
+uint64_t Fields::Layout() const { return owner_->store_ ? owner_->store_->Layout : 0; }
+
 void Fields::Append(std::string_view name, int type, int32_t definedSize, int attributes) {
   if (owner_->cursor_) Raise(err::OperationNotAllowed);
   if (name.empty()) RaiseWith(err::BadArguments, "a column needs a name");
@@ -443,7 +445,13 @@ class RowLoader final : public Recordset::Loader {
     else
       store_->PutReal(c, v);
   }
-  void Text(std::string_view v) override { store_->PutText(Next(), v); }
+  void Text(std::string_view v) override {
+    StoreColumn& c = Next();
+    if (IsTextKind(c.Kind))
+      store_->PutLoadedText(c, v);
+    else
+      store_->PutText(c, v);
+  }
   void DateTime(lum::Date v) override {
     StoreColumn& c = Next();
     if (c.Kind == StoreKind::Date && Date::InRange(v.Serial()))

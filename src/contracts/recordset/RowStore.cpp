@@ -1,7 +1,7 @@
 #include "contracts/recordset/RowStore.h"
 
 #include <algorithm>
-
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -228,7 +228,16 @@ bool ReadNumber(std::string_view text, double& out) {
 
 }  // namespace
 
-RowStore::RowStore(std::vector<ColumnInfo> columns) {
+namespace {
+
+uint64_t NewLayout() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+RowStore::RowStore(std::vector<ColumnInfo> columns) : Layout(NewLayout()) {
   Columns.reserve(columns.size());
   for (auto& info : columns) AddColumn(std::move(info));
 }
@@ -260,6 +269,7 @@ void RowStore::AddColumn(ColumnInfo info) {
   if (Columns.size() == Columns.capacity())
     Columns.reserve(std::max<size_t>(8, Columns.size() * 2));
   Columns.push_back(std::move(c));
+  Layout = NewLayout();
 }
 
 std::vector<ColumnInfo> RowStore::ColumnInfos() const {
@@ -318,6 +328,28 @@ void RowStore::StoreText(StoreColumn& c, uint32_t row, std::string_view bytes) {
   SetOffset(c, row, static_cast<uint32_t>(c.Arena.size()));
   AppendEntry(c.Arena, bytes);
   if (row + 1 != Rows) MarkMoved(c, row);
+}
+
+void RowStore::PutLoadedText(StoreColumn& c, std::string_view v) {
+  const uint32_t row = Rows - 1;
+  const size_t at = c.Arena.size();
+  // While a result loads no row is moved; anything else, and a text too long, go the long way.
+  if (c.stats_.MovedCount || v.size() > std::numeric_limits<uint32_t>::max() - 5 - at)
+    return StoreText(c, row, v);
+  ClearNull(c, row);
+  if (c.Kind == StoreKind::Text && !AsciiBytes(v)) c.NoteText(v);
+  c.Offsets[row] = static_cast<uint32_t>(at);
+  char* to = c.Arena.Room(5 + v.size());
+  auto len = static_cast<uint32_t>(v.size());
+  size_t n = 0;
+  do {
+    unsigned char b = len & 0x7f;
+    len >>= 7;
+    if (len) b |= 0x80;
+    to[n++] = static_cast<char>(b);
+  } while (len);
+  if (!v.empty()) std::memcpy(to + n, v.data(), v.size());
+  c.Arena.Commit(n + v.size());
 }
 
 void RowStore::SetOffset(StoreColumn& c, uint32_t row, uint32_t at) {

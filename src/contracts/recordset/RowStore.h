@@ -227,6 +227,7 @@ struct RowStore {
   uint32_t Rows = 0;
   uint32_t Capacity = 0;  // rows the columns' arrays are sized for
   uint64_t Version = 0;   // changes with every row added and every value written
+  uint64_t Layout;        // unique in the process; a new one whenever the columns change
 
   // Defines the columns (no rows yet). Fails with 3001 for a type code no column may have.
   explicit RowStore(std::vector<ColumnInfo> columns);
@@ -272,6 +273,8 @@ struct RowStore {
   void PutInteger(StoreColumn& c, int64_t v);
   void PutReal(StoreColumn& c, double v);
   void PutText(StoreColumn& c, std::string_view v);
+  // PutText of a text or binary column (IsTextKind), in one step.
+  void PutLoadedText(StoreColumn& c, std::string_view v);
   void PutDate(StoreColumn& c, Date v);
   void PutBoolean(StoreColumn& c, bool v);
   // A date column's serial; one outside the date range (Date::InRange) is stored as Null, the
