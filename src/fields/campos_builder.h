@@ -118,7 +118,6 @@ struct [[gnu::visibility("hidden")]] cCampos::Impl {
   bool paresVivos = false;
   RecordsetPtr rsgVisto;  // the field map whose column positions colRsg holds
   std::array<int32_t, 6> colRsg{};
-  std::array<int32_t, kColumnasCampos> colCampos{};  // where AddCampo last found each column
   std::shared_ptr<LumRutinas> rutinas;
   std::string idForm;
   // The TIPO texts of the text builder already seen that name a type word (TEXTO, NUMERO,

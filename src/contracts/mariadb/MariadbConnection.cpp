@@ -6,6 +6,7 @@
 #include <poll.h>
 
 #include <charconv>
+#include <cstdio>
 #include <mutex>
 #include <vector>
 
@@ -88,12 +89,10 @@ db::ColumnType TypeOfField(const MYSQL_FIELD& f, unsigned mbMaxLen) {
       // The display length counts the sign and the decimal point.
       const long precision =
           static_cast<long>(f.length) - (f.decimals > 0 ? 1 : 0) - (isUnsigned ? 0 : 1);
-      char decl[48] = "DECIMAL(";
-      char* e = std::to_chars(decl + 8, decl + sizeof decl, std::max(precision, 1L)).ptr;
-      *e++ = ',';
-      e = std::to_chars(e, decl + sizeof decl, f.decimals).ptr;
-      *e++ = ')';
-      return db::TypeFromDeclaration(std::string_view(decl, static_cast<size_t>(e - decl)));
+      char decl[48];
+      const int n = std::snprintf(decl, sizeof decl, "DECIMAL(%ld,%u)", std::max(precision, 1L),
+                                  static_cast<unsigned>(f.decimals));
+      return db::TypeFromDeclaration(std::string_view(decl, static_cast<size_t>(n)));
     }
     case MYSQL_TYPE_DATE:
     case MYSQL_TYPE_NEWDATE:

@@ -339,17 +339,7 @@ void RowStore::PutLoadedText(StoreColumn& c, std::string_view v) {
   ClearNull(c, row);
   if (c.Kind == StoreKind::Text && !AsciiBytes(v)) c.NoteText(v);
   c.Offsets[row] = static_cast<uint32_t>(at);
-  char* to = c.Arena.Room(5 + v.size());
-  auto len = static_cast<uint32_t>(v.size());
-  size_t n = 0;
-  do {
-    unsigned char b = len & 0x7f;
-    len >>= 7;
-    if (len) b |= 0x80;
-    to[n++] = static_cast<char>(b);
-  } while (len);
-  if (!v.empty()) std::memcpy(to + n, v.data(), v.size());
-  c.Arena.Commit(n + v.size());
+  AppendEntry(c.Arena, v);
 }
 
 void RowStore::SetOffset(StoreColumn& c, uint32_t row, uint32_t at) {
