@@ -547,18 +547,16 @@ MYSQL* PlainClient(benchmark::State& state) {
   return my;
 }
 
-// The floor on MariaDB: the same statements as text queries on one connection, every result
-// stored and read.
-void BM_OpenEveryFormFloorMariadb(benchmark::State& state) {
-  MYSQL* my = PlainClient(state);
-  if (!my) return;
+// The session's reads by text on `my`, then each form's four statements through
+// `run(k, code, sum)`, which answers the rows statement k gave (-1 on a failure).
+template <class Run>
+void EveryFormOnServer(benchmark::State& state, MYSQL* my, Run run) {
   for (auto _ : state) {
     int64_t sum = 0;
     bool whole = QueryAll(my, kPermisos, sum) == kForms && QueryAll(my, kEnlaces, sum) >= kForms;
     for (int i = 0; i < kForms && whole; ++i) {
-      const std::string code = FormCode(i);
-      for (int k = 0; k < 4 && whole; ++k)
-        whole = QueryAll(my, ServerStatement(k, code), sum) == kServerRows[k];
+      std::string code = FormCode(i);
+      for (int k = 0; k < 4 && whole; ++k) whole = run(k, code, sum) == kServerRows[k];
     }
     benchmark::DoNotOptimize(sum);
     if (!whole) {
@@ -566,8 +564,18 @@ void BM_OpenEveryFormFloorMariadb(benchmark::State& state) {
       break;
     }
   }
-  mysql_close(my);
   state.SetItemsProcessed(state.iterations() * kForms);
+}
+
+// The floor on MariaDB: the same statements as text queries on one connection, every result
+// stored and read.
+void BM_OpenEveryFormFloorMariadb(benchmark::State& state) {
+  MYSQL* my = PlainClient(state);
+  if (!my) return;
+  EveryFormOnServer(state, my, [&](int k, std::string& code, int64_t& sum) {
+    return QueryAll(my, ServerStatement(k, code), sum);
+  });
+  mysql_close(my);
 }
 BENCHMARK(BM_OpenEveryFormFloorMariadb)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -630,25 +638,15 @@ void BM_OpenEveryFormFloorMariadbPrepared(benchmark::State& state) {
     std::array<Prepared, 4> each;
     bool prepared = true;
     for (int k = 0; k < 4; ++k) prepared = prepared && each[k].Prepare(my, ServerStatement(k, "?"));
-    if (!prepared) state.SkipWithError("cannot prepare the statements");
-    for (auto _ : state) {
-      if (!prepared) break;
-      int64_t sum = 0;
-      bool whole =
-          QueryAll(my, kPermisos, sum) == kForms && QueryAll(my, kEnlaces, sum) >= kForms;
-      for (int i = 0; i < kForms && whole; ++i) {
-        std::string code = FormCode(i);
-        for (int k = 0; k < 4 && whole; ++k) whole = each[k].Run(code, sum) == kServerRows[k];
-      }
-      benchmark::DoNotOptimize(sum);
-      if (!whole) {
-        state.SkipWithError("rows missing");
-        break;
-      }
+    if (prepared) {
+      EveryFormOnServer(state, my, [&](int k, std::string& code, int64_t& sum) {
+        return each[static_cast<size_t>(k)].Run(code, sum);
+      });
+    } else {
+      state.SkipWithError("cannot prepare the statements");
     }
   }
   mysql_close(my);
-  state.SetItemsProcessed(state.iterations() * kForms);
 }
 BENCHMARK(BM_OpenEveryFormFloorMariadbPrepared)->Unit(benchmark::kMillisecond)->UseRealTime();
 

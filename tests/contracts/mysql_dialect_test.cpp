@@ -7,6 +7,7 @@
 #include "lumapp/base/Failure.h"
 #include "lumapp/contracts/AdoEnums.h"
 #include "lumapp/contracts/Connection.h"
+#include "support/IgnoredRows.h"
 
 namespace lum::sqlite {
 namespace {
@@ -235,17 +236,7 @@ TEST(TranslateMysql, RefusesWhatCannotBeRead) {
 // Deep input takes no deeper a stack and no longer than its length warrants: the negations
 // and parentheses are matched without recursion. SQLite itself then refuses an expression past
 // its depth limit (1000) with a failure, not a crash.
-class IgnoredRows : public RowSink {
-  void Columns(std::vector<ColumnInfo>) override {}
-  void BeginRow() override {}
-  void Null() override {}
-  void Integer(int64_t) override {}
-  void Real(double) override {}
-  void Text(std::string_view) override {}
-  void DateTime(Date) override {}
-  void Boolean(bool) override {}
-  void EndRow() override {}
-};
+using test::IgnoredRows;
 
 TEST(TranslateMysql, DeepNestingIsTranslatedWithoutRecursion) {
   constexpr size_t kDepth = 100000;

@@ -16,6 +16,7 @@
 #include "lumapp/contracts/companions/cEntornoDatos.h"
 #include "support/BackendTest.h"
 #include "support/Failures.h"
+#include "support/IgnoredRows.h"
 
 namespace lum {
 namespace {
@@ -157,16 +158,8 @@ TEST_P(Transactions, ACommitThatCannotTakeItsLockSavesNothing) {
 TEST_P(Transactions, AReadThatEndedHoldsNoLock) {
   cn->Execute("INSERT INTO lum_tx VALUES (2, 'b'), (3, 'c')");
   // Stops reading at the first row, as a recordset does when a value does not fit.
-  struct StopAtFirstRow : RowSink {
-    void Columns(std::vector<ColumnInfo>) override {}
+  struct StopAtFirstRow : test::IgnoredRows {
     void BeginRow() override { throw Failure(err::TypeMismatch, "stop"); }
-    void Null() override {}
-    void Integer(int64_t) override {}
-    void Real(double) override {}
-    void Text(std::string_view) override {}
-    void DateTime(Date) override {}
-    void Boolean(bool) override {}
-    void EndRow() override {}
   };
   const std::string read = "SELECT id, v FROM lum_tx WHERE v <> 'z' ORDER BY id";
   ConnectionPtr reader = Other("");
