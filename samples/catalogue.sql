@@ -260,7 +260,7 @@ INSERT INTO campos (IdForm, LlaveComb, IndexC, NomCampo, Titulo, Tipo, Tabla, Ca
   ('FACTURAS', 'FACTURAS-Contado', 8, 'Contado', 'De contado', 'LOGICO', 'facturas', 'Contado',
    'Index', 'NORMAL', NULL, 600, 1500, 0, 0, 2, NULL, NULL, NULL),
   ('FACTURAS', 'FACTURAS-Registrado', 9, 'Registrado', 'Registrado', 'FECHAHORA', 'facturas',
-   'Registrado', 'Index', 'BLOQUEADO', NULL, 2000, 1500, 0, 0, 9, NULL, NULL, NULL),
+   'Registrado', 'Index', 'BLOQUEADO', NULL, 2600, 1500, 0, 0, 9, NULL, NULL, NULL),
   ('FACTURAS', 'FACTURAS-Observaciones', 10, 'Observaciones', 'Observaciones', 'TEXTOML',
    'facturas', 'Observaciones', 'Index', 'NORMAL', NULL, 6000, 1500, 900, 0, 0, NULL, NULL,
    NULL),
